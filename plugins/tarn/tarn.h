@@ -1,0 +1,64 @@
+// Tarn: the three-band parametric equaliser with limiter, as the host sees it.
+// Ten parameters, ten programs held in memory, the 2.3 form of the interface.
+//
+// Threads: setParameter and setProgram may run on the host's or the editor's
+// thread while the audio thread processes; every change reaches the next
+// sample processed. Getters may run on any thread.
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+#include "audioeffectx.h"
+#include "tarn_chain.h"
+
+// One program: the ten normalised values and a NUL-terminated name.
+struct TarnProgram {
+    std::atomic<float> params[10];
+    char name[24];
+};
+
+class Tarn : public AudioEffectX {
+public:
+    static constexpr VstInt32 kNumPrograms = 10;
+    static constexpr VstInt32 kNumParams = 10;
+    enum Parameter {
+        kLowFrequency, kMidFrequency, kHighFrequency,
+        kLowQ, kMidQ, kHighQ,
+        kLowGain, kMidGain, kHighGain,
+        kLimiter
+    };
+
+    explicit Tarn(audioMasterCallback audioMaster);
+    // False when the programs or a limiter table could not be allocated.
+    bool isReady() const { return programs != nullptr && chain.isReady(); }
+
+    // Normalised value, used as sent (not clamped); indexes outside 0..9 are ignored.
+    void setParameter(VstInt32 index, float value) override;
+    float getParameter(VstInt32 index) override;
+    void getParameterName(VstInt32 index, char* text) override;
+    void getParameterLabel(VstInt32 index, char* text) override;
+    void getParameterDisplay(VstInt32 index, char* text) override;
+
+    void setProgram(VstInt32 program) override;
+    void setProgramName(char* name) override;
+    void getProgramName(char* name) override;
+    bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) override;
+
+    // Audio thread: two input and two output channels of sampleFrames samples.
+    void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+    // Audio thread: adds the processed signal to what the outputs hold.
+    void process(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+
+private:
+    static constexpr int kMaxProgramName = 23;  // characters, before the terminator
+
+    float displayValue(VstInt32 index) const;
+    void redesign();
+
+    std::unique_ptr<TarnProgram[]> programs;
+    std::atomic<float> values[kNumParams];
+    std::atomic<VstInt32> program{0};
+    std::atomic<float> designRate{44100.0f};
+    TarnChain chain;
+};
