@@ -18,3 +18,7 @@ void BM_Faroll(benchmark::State& state, bool doublePrecision) {
 
 BENCHMARK_CAPTURE(BM_Faroll, 32, false);
 BENCHMARK_CAPTURE(BM_Faroll, 64, true);
+
+// One change of each parameter.
+static const bool changesRegistered =
+    (pluginbench::registerParameterChanges("Faroll", PLUGIN_PATH_Faroll), true);

@@ -17,3 +17,7 @@ void BM_Hoverin(benchmark::State& state, bool doublePrecision) {
 
 BENCHMARK_CAPTURE(BM_Hoverin, 32, false);
 BENCHMARK_CAPTURE(BM_Hoverin, 64, true);
+
+// One change of each parameter.
+static const bool changesRegistered =
+    (pluginbench::registerParameterChanges("Hoverin", PLUGIN_PATH_Hoverin), true);

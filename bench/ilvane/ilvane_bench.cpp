@@ -16,3 +16,7 @@ void BM_Ilvane(benchmark::State& state, bool doublePrecision) {
 
 BENCHMARK_CAPTURE(BM_Ilvane, processReplacing, false);
 BENCHMARK_CAPTURE(BM_Ilvane, processDoubleReplacing, true);
+
+// One change of each parameter.
+static const bool changesRegistered =
+    (pluginbench::registerParameterChanges("Ilvane", PLUGIN_PATH_Ilvane), true);

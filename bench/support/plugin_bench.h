@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -83,6 +84,51 @@ void processBlocks(benchmark::State& state, Instance& instance, double amplitude
         benchmark::ClobberMemory();
     }
     addFrameCounters(state);
+}
+
+// The cost of one parameter change through the record's setParameter entry
+// (store, redesign, hand-over to the audio thread), alternating between two
+// values so every call changes something; "ns_per_change" is the figure.
+// A block is processed between changes now and then, so a plug-in that hands
+// values over through a queue has them taken as a running host would.
+inline void parameterChanges(benchmark::State& state, const char* path, int index, float a,
+                             float b) {
+    Instance instance(path, {});
+    if (!instance.plugin) {
+        state.SkipWithError(instance.error.c_str());
+        return;
+    }
+    std::vector<float> left(kFrames), right(kFrames);
+    float* io[2] = {left.data(), right.data()};
+    long changes = 0;
+    for (auto _ : state) {
+        instance.plugin->setParameter(index, (changes & 1) ? b : a);
+        if ((++changes & 63) == 0) {
+            state.PauseTiming();
+            instance.plugin->processReplacing(io, io, kFrames);
+            state.ResumeTiming();
+        }
+    }
+    state.counters["ns_per_change"] =
+        benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate |
+                                  benchmark::Counter::kInvert);
+}
+
+// Registers parameterChanges for every parameter of the library at `path`,
+// named "<plugin>/change/<index> <parameter name>". Call before the runner.
+inline void registerParameterChanges(const char* plugin, const char* path, float a = 0.3f,
+                                     float b = 0.7f) {
+    Instance probe(path, {});
+    if (!probe.plugin) return;
+    const int count = probe.plugin->effect()->numParams;
+    for (int index = 0; index < count; ++index) {
+        char name[128];
+        std::snprintf(name, sizeof name, "%s/change/%d %s", plugin, index,
+                      probe.plugin->parameterName(index).c_str());
+        benchmark::RegisterBenchmark(name, [=](benchmark::State& state) {
+            parameterChanges(state, path, index, a, b);
+        });
+    }
 }
 
 }  // namespace pluginbench

@@ -17,3 +17,7 @@ BENCHMARK_CAPTURE(BM_Tarn, limiterOff, false, 0.9);
 BENCHMARK_CAPTURE(BM_Tarn, limiterOn, true, 0.9);
 // Silence in: the memories hold only the anti-denormal offsets.
 BENCHMARK_CAPTURE(BM_Tarn, limiterOnSilence, true, 0.0);
+
+// One change of each parameter.
+static const bool changesRegistered =
+    (pluginbench::registerParameterChanges("Tarn", PLUGIN_PATH_Tarn), true);

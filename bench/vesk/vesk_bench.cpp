@@ -50,3 +50,7 @@ void BM_EighteenBandSectionsInTurn(benchmark::State& state) {
 BENCHMARK(BM_EighteenBandSectionsInTurn);
 
 }  // namespace
+
+// One change of each parameter.
+static const bool changesRegistered =
+    (pluginbench::registerParameterChanges("Vesk", PLUGIN_PATH_Vesk), true);
