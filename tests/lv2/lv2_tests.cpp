@@ -96,6 +96,23 @@ std::vector<std::string> vstOptions(const PluginDescription& d, const Setting& s
     return options;
 }
 
+// As vstOptions, for a VST 2 host that sets every parameter at the setting
+// (the others at their defaults) twice over, as the LV2 build applies its
+// values at a new rate: an effect that designs a filter with the rate
+// fetched by the change before then designs it at this rate too.
+std::vector<std::string> vstOptionsEveryPortTwice(const PluginDescription& d, const Setting& setting) {
+    Setting every;
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < d.numPorts; ++i) {
+            if (d.ports[i].kind == ControlKind::trigger) continue;
+            std::string text = std::to_string(d.ports[i].defaultValue);
+            for (const auto& [symbol, value] : setting)
+                if (symbol == d.ports[i].symbol) text = value;
+            every.emplace_back(d.ports[i].symbol, text);
+        }
+    return vstOptions(d, every);
+}
+
 std::vector<std::string> lv2Environment() { return {std::string("LV2_PATH=") + LV2_BUNDLES}; }
 
 class Lv2Bundle : public ::testing::TestWithParam<Row> {};
@@ -179,13 +196,13 @@ TEST_P(Lv2Bundle, TurtleParsesWithUnits) {
 
 // lv2apply (one frame a run) through the LV2 build equals vsthost's render
 // (blocks of 512) through the VST 2 build at the same setting, bit for bit in
-// 32-bit processing; at 44100 Hz, and at 96000 Hz where the setting
-// touches every design the VST 2 build makes.
+// 32-bit processing; at 44100 and 96000 Hz (and Faroll below 44100 Hz). At
+// 96000 Hz Gelmira's VST 2 build is given every value twice: set once, a cut
+// filter is designed at the rate of the construction.
 TEST_P(Lv2Bundle, Lv2ApplyEqualsTheVst2BuildsRender) {
     const Row& row = GetParam();
     const PluginDescription& d = row.description();
-    std::vector<int> rates = {44100};
-    if (std::string(row.name) != "Gelmira") rates.push_back(96000);
+    std::vector<int> rates = {44100, 96000};
     if (std::string(row.name) == "Faroll") rates.push_back(22050);
     for (int rate : rates) {
         SCOPED_TRACE(rate);
@@ -200,7 +217,9 @@ TEST_P(Lv2Bundle, Lv2ApplyEqualsTheVst2BuildsRender) {
         auto lv2 = runProgram("/usr/bin/lv2apply", lv2Args, lv2Environment());
         ASSERT_EQ(lv2.status, 0) << lv2.err;
         std::vector<std::string> vstArgs = {"render", row.vstPath, dir / "in.wav", dir / "vst.wav", "--quiet"};
-        for (const auto& option : vstOptions(d, row.setting)) vstArgs.push_back(option);
+        const bool everyPort = std::string(row.name) == "Gelmira" && rate != 44100;
+        for (const auto& option : everyPort ? vstOptionsEveryPortTwice(d, row.setting) : vstOptions(d, row.setting))
+            vstArgs.push_back(option);
         auto vst = tooltest::vsthost(vstArgs);
         ASSERT_EQ(vst.status, 0) << vst.err;
 
@@ -247,6 +266,33 @@ TEST_P(Lv2Bundle, EnumerationsAndIntegersReachTheirValues) {
                 // The effects show an integer 0 as an empty text.
                 EXPECT_EQ(vst.plugin->parameterDisplay(p.parameter), n == 0 ? "" : std::to_string(n)) << p.symbol;
             }
+        }
+    }
+}
+
+// A continuous port's value, mapped, is the value the VST 2 build shows for
+// what it receives: the mappings are the inverses of the effect's own. The
+// displays are texts of 5 to 8 characters, and the integer ones (Gelmira's
+// percentages) show the ceiling of a product rounded to a 32-bit float.
+TEST_P(Lv2Bundle, ContinuousPortsReadAsTheVst2BuildShowsThem) {
+    const Row& row = GetParam();
+    const PluginDescription& d = row.description();
+    LoadedPlugin vst(row.vstPath);
+    ASSERT_TRUE(vst.create());
+    for (int i = 0; i < d.numPorts; ++i) {
+        const ControlPort& p = d.ports[i];
+        if (p.kind != ControlKind::continuous) continue;
+        // Hoverin shows its linear output gain as 48 log10(x) "dB".
+        if (std::string(d.name) == "Hoverin" && std::string(p.symbol) == "out_gain") continue;
+        const float span = p.maximum - p.minimum;
+        for (float c : {p.minimum, p.maximum, p.defaultValue, p.minimum + 0.25f * span, p.minimum + 0.5f * span,
+                        p.minimum + 0.8f * span}) {
+            vst.plugin->setParameter(p.parameter, lv2desc::normalisedValue(p, c));
+            const std::string text = vst.plugin->parameterDisplay(p.parameter);
+            const double shown = text.empty() ? 0.0 : std::strtod(text.c_str(), nullptr);
+            const bool integer = text.find('.') == std::string::npos;
+            const double tolerance = integer ? 1.0 : std::max(2e-4 * std::fabs(c), 1e-3);
+            EXPECT_NEAR(shown, c, tolerance) << d.name << " " << p.symbol << " shows \"" << text << "\"";
         }
     }
 }
