@@ -12,6 +12,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -246,53 +247,40 @@ TEST_P(Lv2Bundle, Lv2ApplyEqualsTheVst2BuildsRender) {
     }
 }
 
-// Every named value of an enumeration, and every whole number of an integer
-// port, gives the VST 2 build the value that it shows as that name or number.
-TEST_P(Lv2Bundle, EnumerationsAndIntegersReachTheirValues) {
+// Each port's values, mapped, reach what the VST 2 build shows for them: an
+// enumeration's names, an integer port's numbers, and a continuous port's
+// value (the mappings are the inverses of the effect's own). The displays are
+// texts of 5 to 8 characters; the integer ones (Gelmira's percentages) show
+// the ceiling of a product rounded to a 32-bit float.
+TEST_P(Lv2Bundle, PortValuesReachWhatTheVst2BuildShows) {
     const Row& row = GetParam();
     const PluginDescription& d = row.description();
     LoadedPlugin vst(row.vstPath);
     ASSERT_TRUE(vst.create());
+    auto shown = [&](const ControlPort& p, float c) {
+        vst.plugin->setParameter(p.parameter, lv2desc::normalisedValue(p, c));
+        return vst.plugin->parameterDisplay(p.parameter);
+    };
     for (int i = 0; i < d.numPorts; ++i) {
         const ControlPort& p = d.ports[i];
         if (p.kind == ControlKind::enumeration) {
-            for (int k = 0; k < p.numPoints; ++k) {
-                vst.plugin->setParameter(p.parameter, lv2desc::normalisedValue(p, p.points[k].value));
-                EXPECT_EQ(vst.plugin->parameterDisplay(p.parameter), p.points[k].label) << p.symbol;
-            }
+            for (int k = 0; k < p.numPoints; ++k) EXPECT_EQ(shown(p, p.points[k].value), p.points[k].label) << p.symbol;
         } else if (p.kind == ControlKind::integer) {
-            for (int n = static_cast<int>(p.minimum); n <= static_cast<int>(p.maximum); ++n) {
-                vst.plugin->setParameter(p.parameter, lv2desc::normalisedValue(p, static_cast<float>(n)));
-                // The effects show an integer 0 as an empty text.
-                EXPECT_EQ(vst.plugin->parameterDisplay(p.parameter), n == 0 ? "" : std::to_string(n)) << p.symbol;
+            // The effects show an integer 0 as an empty text.
+            for (int n = static_cast<int>(p.minimum); n <= static_cast<int>(p.maximum); ++n)
+                EXPECT_EQ(shown(p, static_cast<float>(n)), n == 0 ? "" : std::to_string(n)) << p.symbol;
+        } else if (p.kind == ControlKind::continuous &&
+                   // Hoverin shows its linear output gain as 48 log10(x) "dB".
+                   !(std::string(d.name) == "Hoverin" && std::string(p.symbol) == "out_gain")) {
+            const float span = p.maximum - p.minimum;
+            for (float c : {p.minimum, p.maximum, p.defaultValue, p.minimum + 0.25f * span, p.minimum + 0.5f * span,
+                            p.minimum + 0.8f * span}) {
+                const std::string text = shown(p, c);
+                const double value = text.empty() ? 0.0 : std::strtod(text.c_str(), nullptr);
+                const bool integer = text.find('.') == std::string::npos;
+                const double tolerance = integer ? 1.0 : std::max(2e-4 * std::fabs(c), 1e-3);
+                EXPECT_NEAR(value, c, tolerance) << p.symbol << " shows \"" << text << "\"";
             }
-        }
-    }
-}
-
-// A continuous port's value, mapped, is the value the VST 2 build shows for
-// what it receives: the mappings are the inverses of the effect's own. The
-// displays are texts of 5 to 8 characters, and the integer ones (Gelmira's
-// percentages) show the ceiling of a product rounded to a 32-bit float.
-TEST_P(Lv2Bundle, ContinuousPortsReadAsTheVst2BuildShowsThem) {
-    const Row& row = GetParam();
-    const PluginDescription& d = row.description();
-    LoadedPlugin vst(row.vstPath);
-    ASSERT_TRUE(vst.create());
-    for (int i = 0; i < d.numPorts; ++i) {
-        const ControlPort& p = d.ports[i];
-        if (p.kind != ControlKind::continuous) continue;
-        // Hoverin shows its linear output gain as 48 log10(x) "dB".
-        if (std::string(d.name) == "Hoverin" && std::string(p.symbol) == "out_gain") continue;
-        const float span = p.maximum - p.minimum;
-        for (float c : {p.minimum, p.maximum, p.defaultValue, p.minimum + 0.25f * span, p.minimum + 0.5f * span,
-                        p.minimum + 0.8f * span}) {
-            vst.plugin->setParameter(p.parameter, lv2desc::normalisedValue(p, c));
-            const std::string text = vst.plugin->parameterDisplay(p.parameter);
-            const double shown = text.empty() ? 0.0 : std::strtod(text.c_str(), nullptr);
-            const bool integer = text.find('.') == std::string::npos;
-            const double tolerance = integer ? 1.0 : std::max(2e-4 * std::fabs(c), 1e-3);
-            EXPECT_NEAR(shown, c, tolerance) << d.name << " " << p.symbol << " shows \"" << text << "\"";
         }
     }
 }
@@ -508,41 +496,34 @@ const Row& rowNamed(const std::string& name) {
     throw std::logic_error(name);
 }
 
+// Control changes made before given blocks: (block, port symbol, value).
+using Events = std::vector<std::tuple<int, std::string, float>>;
+
+Events operator+(Events a, const Events& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 // A Reset trigger acts when set, whatever the gain ports hold, and not again
 // when the host sets it back; the next change of a gain port then applies.
 TEST(Lv2Trigger, ResetActsOnceWhenSet) {
     for (const char* name : {"Ilvane", "Faroll"}) {
         SCOPED_TRACE(name);
         const Row& row = rowNamed(name);
-        constexpr size_t kFrames = 4096;
-        auto boosted = [](Instance& i, int b) {
-            if (b == 0) i.set("low_gain", 6.0f);
+        auto play = [&](const Events& events) {
+            return render(row, 48000.0, {256}, 4096, [&](Instance& i, int b) {
+                for (const auto& [block, symbol, value] : events)
+                    if (block == b) i.set(symbol, value);
+            });
         };
+        const Events boosted = {{0, "low_gain", 6.0f}};
+        const Events turnedBack = boosted + Events{{1, "low_gain", 0.0f}};
+        const Events reset = boosted + Events{{1, "reset", 1.0f}, {2, "reset", 0.0f}};
+        const Events later = {{3, "low_gain", 5.0f}};
         // Reset in block 1 plays as turning the boost back to 0 dB there.
-        const auto turnedBack = render(row, 48000.0, {256}, kFrames, [&](Instance& i, int b) {
-            boosted(i, b);
-            if (b == 1) i.set("low_gain", 0.0f);
-        });
-        const auto reset = render(row, 48000.0, {256}, kFrames, [&](Instance& i, int b) {
-            boosted(i, b);
-            if (b == 1) i.set("reset", 1.0f);
-            if (b == 2) i.set("reset", 0.0f);
-        });
-        EXPECT_EQ(reset, turnedBack);
-        EXPECT_NE(reset, render(row, 48000.0, {256}, kFrames, boosted));
-        // After the reset a new value of the gain port applies.
-        const auto again = render(row, 48000.0, {256}, kFrames, [&](Instance& i, int b) {
-            boosted(i, b);
-            if (b == 1) i.set("reset", 1.0f);
-            if (b == 2) i.set("reset", 0.0f);
-            if (b == 3) i.set("low_gain", 5.0f);
-        });
-        const auto setTo5 = render(row, 48000.0, {256}, kFrames, [&](Instance& i, int b) {
-            boosted(i, b);
-            if (b == 1) i.set("low_gain", 0.0f);
-            if (b == 3) i.set("low_gain", 5.0f);
-        });
-        EXPECT_EQ(again, setTo5);
+        EXPECT_EQ(play(reset), play(turnedBack));
+        EXPECT_NE(play(reset), play(boosted));
+        EXPECT_EQ(play(reset + later), play(turnedBack + later));
     }
 }
 
