@@ -10,6 +10,7 @@ namespace lv2desc {
 // What a control port is, as a host shows it.
 enum class ControlKind {
     continuous,   // a knob over [minimum, maximum]
+    logarithmic,  // a knob whose equal steps are equal ratios (frequencies)
     integer,      // whole numbers only
     enumeration,  // one of the scale points, whole numbers 0..n-1
     toggle,       // 0 or 1

@@ -106,6 +106,7 @@ std::string controlPort(int index, const ControlPort& p) {
                     number(p.minimum) + " ;\n        lv2:maximum " + number(p.maximum) + " ;\n";
     switch (p.kind) {
         case ControlKind::continuous: break;
+        case ControlKind::logarithmic: t += "        lv2:portProperty pprops:logarithmic ;\n"; break;
         case ControlKind::integer: t += "        lv2:portProperty lv2:integer ;\n"; break;
         case ControlKind::enumeration:
             t += "        lv2:portProperty lv2:integer , lv2:enumeration ;\n";

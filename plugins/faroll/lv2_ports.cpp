@@ -39,9 +39,9 @@ constexpr lv2desc::ControlPort kPorts[] = {
     {"low_cut", "Low Cut", ControlKind::toggle, 0, 1, 0, nullptr, nullptr, Faroll::kLowCut, fromCut},
     {"mid_cut", "Mid Cut", ControlKind::toggle, 0, 1, 0, nullptr, nullptr, Faroll::kMidCut, fromCut},
     {"high_cut", "High Cut", ControlKind::toggle, 0, 1, 0, nullptr, nullptr, Faroll::kHighCut, fromCut},
-    {"low_freq", "Low Freq", ControlKind::continuous, 70, 500, 250, "hz", nullptr, Faroll::kLowFreq, lowFromHz},
-    {"mid_freq", "Mid Freq", ControlKind::continuous, 500, 2000, 1000, "hz", nullptr, Faroll::kMidFreq, midFromHz},
-    {"high_freq", "High Freq", ControlKind::continuous, 2000, 15000, 3000, "hz", nullptr, Faroll::kHighFreq,
+    {"low_freq", "Low Freq", ControlKind::logarithmic, 70, 500, 250, "hz", nullptr, Faroll::kLowFreq, lowFromHz},
+    {"mid_freq", "Mid Freq", ControlKind::logarithmic, 500, 2000, 1000, "hz", nullptr, Faroll::kMidFreq, midFromHz},
+    {"high_freq", "High Freq", ControlKind::logarithmic, 2000, 15000, 3000, "hz", nullptr, Faroll::kHighFreq,
      highFromHz},
     {"reset", "Reset", ControlKind::trigger, 0, 1, 0, nullptr, nullptr, Faroll::kReset, trigger},
 };

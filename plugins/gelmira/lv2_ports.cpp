@@ -36,9 +36,9 @@ struct Notes {
 const lv2desc::PluginDescription& lv2Description() {
     static const Notes notes;
     static const lv2desc::ControlPort ports[] = {
-        {"lp_in", "LP Cutoff In", ControlKind::continuous, 20, 20000, 20000, "hz", nullptr, Gelmira::kLpIn,
+        {"lp_in", "LP Cutoff In", ControlKind::logarithmic, 20, 20000, 20000, "hz", nullptr, Gelmira::kLpIn,
          fromCutoff},
-        {"hp_in", "HP Cutoff In", ControlKind::continuous, 20, 20000, 20, "hz", nullptr, Gelmira::kHpIn, fromCutoff},
+        {"hp_in", "HP Cutoff In", ControlKind::logarithmic, 20, 20000, 20, "hz", nullptr, Gelmira::kHpIn, fromCutoff},
         {"root_pitch", "Root Pitch", ControlKind::enumeration, 0, kNotes - 1, 23, nullptr, nullptr,
          Gelmira::kRootPitch, fromNote, notes.points, kNotes},
         {"filter_width", "Filter Width", ControlKind::continuous, 0, 100, 50, "pc", nullptr, Gelmira::kFilterWidth,
@@ -52,9 +52,9 @@ const lv2desc::PluginDescription& lv2Description() {
          Gelmira::kBank3Tune, fromOffset},
         {"bank3_gain", "Bank 3 Gain", ControlKind::continuous, 0, 6, 0, "coef", nullptr, Gelmira::kBank3Gain,
          fromFactor},
-        {"lp_out", "LP Cutoff Out", ControlKind::continuous, 20, 20000, 20000, "hz", nullptr, Gelmira::kLpOut,
+        {"lp_out", "LP Cutoff Out", ControlKind::logarithmic, 20, 20000, 20000, "hz", nullptr, Gelmira::kLpOut,
          fromCutoff},
-        {"hp_out", "HP Cutoff Out", ControlKind::continuous, 20, 20000, 20, "hz", nullptr, Gelmira::kHpOut,
+        {"hp_out", "HP Cutoff Out", ControlKind::logarithmic, 20, 20000, 20, "hz", nullptr, Gelmira::kHpOut,
          fromCutoff},
         {"dry_wet", "Dry Wet", ControlKind::continuous, 0, 100, 0, "pc", nullptr, Gelmira::kDryWet, fromPercent},
     };

@@ -43,7 +43,7 @@ const lv2desc::PluginDescription& lv2Description() {
          fromRate, rates.points, kRateDivisions},
         {"range", "Range", ControlKind::integer, 1, 6, 1, "oct", nullptr, Hoverin::kRange, fromOctaves},
         // The default is the effect's, 40 * 100^0.8 Hz.
-        {"frequency", "Frequency", ControlKind::continuous, 40, 4000, frequencyHzFor(0.8f), "hz", nullptr,
+        {"frequency", "Frequency", ControlKind::logarithmic, 40, 4000, frequencyHzFor(0.8f), "hz", nullptr,
          Hoverin::kFrequency, fromHz},
         {"out_gain", "Out Gain", ControlKind::continuous, 0, 1, 1, "coef", nullptr, Hoverin::kOutGain, fromFactor},
     };

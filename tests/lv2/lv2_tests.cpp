@@ -156,6 +156,9 @@ TEST_P(Lv2Bundle, LilvReadsEveryPortAsDeclared) {
         if (p.kind == ControlKind::enumeration) {
             EXPECT_NE(port.find("lv2core#enumeration"), std::string::npos) << port;
         }
+        if (p.kind == ControlKind::logarithmic) {
+            EXPECT_NE(port.find("port-props#logarithmic"), std::string::npos) << port;
+        }
     }
     auto presets = info.out.find("Presets:");
     if (d.presetCount > 0) {
@@ -269,7 +272,7 @@ TEST_P(Lv2Bundle, PortValuesReachWhatTheVst2BuildShows) {
             // The effects show an integer 0 as an empty text.
             for (int n = static_cast<int>(p.minimum); n <= static_cast<int>(p.maximum); ++n)
                 EXPECT_EQ(shown(p, static_cast<float>(n)), n == 0 ? "" : std::to_string(n)) << p.symbol;
-        } else if (p.kind == ControlKind::continuous &&
+        } else if ((p.kind == ControlKind::continuous || p.kind == ControlKind::logarithmic) &&
                    // Hoverin shows its linear output gain as 48 log10(x) "dB".
                    !(std::string(d.name) == "Hoverin" && std::string(p.symbol) == "out_gain")) {
             const float span = p.maximum - p.minimum;
@@ -473,7 +476,7 @@ TEST_P(Lv2Adapter, RunMakesNoForbiddenCall) {
             const ControlPort& port = d.ports[p];
             const float t = static_cast<float>((b * 7 + p * 3) % 11) / 10.0f;
             instance.controls[static_cast<size_t>(p)] =
-                port.kind == ControlKind::continuous ? port.minimum + t * (port.maximum - port.minimum)
+                port.kind == ControlKind::continuous || port.kind == ControlKind::logarithmic ? port.minimum + t * (port.maximum - port.minimum)
                                                      : std::round(port.minimum + t * (port.maximum - port.minimum));
             if (b % 5 == 4) instance.controls[static_cast<size_t>(p)] = std::numeric_limits<float>::quiet_NaN();
         }
