@@ -127,6 +127,8 @@ std::string controlPort(int index, const ControlPort& p) {
     return t + "    ]";
 }
 
+// The vendor version 1000 (1.0.0) is LV2 version 2.0 (the major number is
+// the URI's; an even minor number marks a release).
 std::string plugin(const PluginDescription& d) {
     std::string t = kPrefixes;
     t += pluginUri(d) + "\n    a lv2:Plugin , lv2:" + d.lv2Class + " ;\n    doap:name " + quoted(d.name) +

@@ -169,6 +169,10 @@ TEST_P(Lv2Bundle, LilvReadsEveryPortAsDeclared) {
     }
     auto list = runProgram("/usr/bin/lv2ls", {}, lv2Environment());
     EXPECT_NE(list.out.find(uriOf(d) + "\n"), std::string::npos) << list.out;
+    // The library exports its entry point and nothing else.
+    auto symbols = runProgram("/usr/bin/nm", {"-D", "--defined-only", GetParam().lv2Library});
+    ASSERT_EQ(symbols.status, 0) << symbols.err;
+    EXPECT_EQ(symbols.out.substr(symbols.out.find(' ') + 1), "T lv2_descriptor\n") << symbols.out;
 }
 
 // Every Turtle file parses, and each port's unit is the one declared.
