@@ -3,11 +3,16 @@
 // whose value changed since the last run is turned into the normalised value
 // the VST 2 build would receive and handed to setParameter, in port order,
 // before the block is processed.
+//
+// Threads, as LV2 has them: instantiate, activate, deactivate and cleanup on
+// the host's instantiation thread; connect_port and run on its audio thread,
+// so setParameter runs there too. The effect's hand-over of new designs then
+// has a single writer and never waits; run allocates nothing and makes no
+// system call.
 #include <lv2/core/lv2.h>
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <new>
 #include <string>
 
