@@ -2,7 +2,8 @@
 # an optimised build, an AddressSanitizer/UBSan build and a ThreadSanitizer
 # build of the concurrency tests; `make demo` builds, installs and shows the suite
 # (into ~/.vst, the first folder of $VST_PATH, or $(PREFIX)/lib/vst with
-# `make demo PREFIX=/usr/local`); `make fuzz` runs the hostile host for as long
+# `make demo PREFIX=/usr/local`; the LV2 bundles likewise into ~/.lv2, the first
+# folder of $LV2_PATH, or $(PREFIX)/lib/lv2); `make fuzz` runs the hostile host for as long
 # as asked.
 JOBS ?= $(shell nproc)
 BUILD ?= build
@@ -61,6 +62,7 @@ demo: deps
 	cmake -S . -B $(BUILD)/release -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD)/release -j $(JOBS)
 	PREFIX="$(PREFIX)" bash tools/vsthost/demo.sh $(BUILD)/release
+	PREFIX="$(PREFIX)" bash tools/lv2/install.sh $(BUILD)/release
 
 clean:
 	rm -rf $(BUILD)

@@ -4,6 +4,7 @@
 #                [EFFECT <files...>]           its effect class and createEffectInstance: <ns>_effect
 #                [EDITOR <files...>]           its editor, part of <ns>_effect
 #                [PAINTER <painter.cpp> BITMAPS <resources.txt>]   its pictures
+#                [LV2 <table.cpp>]             its LV2 port table: also builds <build>/lv2/<Name>.lv2
 #                [SOURCES <files...>]          a test plug-in built from sources alone
 #                [LIBRARIES <libs...>] [TEST_ONLY])
 #
@@ -14,7 +15,7 @@
 # bitmaps) are libraries that tests link to look inside. TEST_ONLY keeps the
 # plug-in out of the list of plug-ins that are installed.
 function(add_vst_plugin name)
-  cmake_parse_arguments(PLUGIN "TEST_ONLY" "GENERATION;NAMESPACE;PAINTER;BITMAPS"
+  cmake_parse_arguments(PLUGIN "TEST_ONLY" "GENERATION;NAMESPACE;PAINTER;BITMAPS;LV2"
     "SOURCES;DSP;EFFECT;EDITOR;LIBRARIES" ${ARGN})
   if(NOT PLUGIN_GENERATION MATCHES "^(23|24)$")
     message(FATAL_ERROR "add_vst_plugin(${name}): GENERATION must be 23 or 24")
@@ -61,6 +62,58 @@ function(add_vst_plugin name)
   if(NOT PLUGIN_TEST_ONLY)
     set_property(GLOBAL APPEND PROPERTY VST_PLUGINS ${name})
   endif()
+  # The LV2 builds are tested in the optimised build only (their tests run
+  # uninstrumented hosts), so the sanitizer builds leave them out.
+  if(PLUGIN_LV2 AND NOT SANITIZE)
+    add_lv2_bundle(${name} ${ns} ${PLUGIN_LV2})
+  endif()
+endfunction()
+
+# add_lv2_bundle(<Name> <ns> <table.cpp>)
+#
+# The LV2 build of a plug-in, called by add_vst_plugin: <build>/lv2/<Name>.lv2/
+# holds <Name>.so (the adapter driving <ns>_effect, exporting lv2_descriptor
+# alone) and the Turtle that <Name>_lv2_turtle writes from the same table.
+# <ns>_lv2_table (the table, namespace <ns>, function lv2Description) is a
+# library tests link to read the ports.
+function(add_lv2_bundle name ns table)
+  set(bundle ${PROJECT_BINARY_DIR}/lv2/${name}.lv2)
+  set(lv2 ${PROJECT_SOURCE_DIR}/host/lv2)
+  add_library(${ns}_lv2_table STATIC ${table})
+  if(TARGET ${ns}_dsp)
+    target_link_libraries(${ns}_lv2_table PUBLIC ${ns}_dsp)
+  endif()
+  set(glue ${CMAKE_CURRENT_BINARY_DIR}/${name}_lv2_description.cpp)
+  file(CONFIGURE OUTPUT ${glue} CONTENT "// Written by the build: the description the LV2 build of ${name} reads.
+#include \"host/lv2/description.h\"
+namespace ${ns} {
+const lv2desc::PluginDescription& lv2Description();
+}
+const lv2desc::PluginDescription& lv2PluginDescription() { return ${ns}::lv2Description(); }
+")
+
+  add_executable(${name}_lv2_turtle ${lv2}/turtle.cpp ${glue})
+  target_link_libraries(${name}_lv2_turtle PRIVATE ${ns}_lv2_table)
+  add_custom_command(OUTPUT ${bundle}/manifest.ttl ${bundle}/${name}.ttl
+    BYPRODUCTS ${bundle}/presets.ttl
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${bundle}
+    COMMAND ${CMAKE_COMMAND} -E rm -f ${bundle}/presets.ttl
+    COMMAND ${name}_lv2_turtle ${bundle}
+    DEPENDS ${name}_lv2_turtle
+    COMMENT "Writing the Turtle of ${name}.lv2")
+  add_custom_target(${name}_lv2_turtle_files DEPENDS ${bundle}/manifest.ttl ${bundle}/${name}.ttl)
+
+  add_library(${name}_lv2 MODULE ${lv2}/adapter.cpp ${PROJECT_SOURCE_DIR}/host/module.cpp ${glue})
+  target_link_libraries(${name}_lv2 PRIVATE ${ns}_lv2_table ${ns}_effect vst_host PkgConfig::LV2)
+  set(map ${lv2}/exports.map)
+  target_link_options(${name}_lv2 PRIVATE -Wl,--version-script=${map} -Wl,--no-undefined -Wl,-z,defs)
+  set_target_properties(${name}_lv2 PROPERTIES
+    PREFIX ""
+    OUTPUT_NAME ${name}
+    LIBRARY_OUTPUT_DIRECTORY ${bundle}
+    LINK_DEPENDS ${map})
+  add_dependencies(${name}_lv2 ${name}_lv2_turtle_files)
+  set_property(GLOBAL APPEND PROPERTY LV2_PLUGINS ${name})
 endfunction()
 
 # add_plugin_test(<target> SOURCES <files...> [PLUGINS <Name...>] [LIBRARIES <libs...>] [LABELS <labels...>])

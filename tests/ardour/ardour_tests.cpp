@@ -14,8 +14,20 @@
 #include <map>
 #include <regex>
 
+#include "host/lv2/description.h"
 #include "hosting/plugin_host.h"
 #include "tool_run.h"
+
+#define ARDOUR_LV2_TABLE(ns) \
+    namespace ns {           \
+    const lv2desc::PluginDescription& lv2Description(); \
+    }
+ARDOUR_LV2_TABLE(tarn)
+ARDOUR_LV2_TABLE(vesk)
+ARDOUR_LV2_TABLE(faroll)
+ARDOUR_LV2_TABLE(gelmira)
+ARDOUR_LV2_TABLE(hoverin)
+ARDOUR_LV2_TABLE(ilvane)
 
 namespace {
 
@@ -99,16 +111,19 @@ std::map<std::string, std::string> scannerRecord(const ArdourHome& home) {
 // now and then corrupts its heap and dies by a signal: such a run is retried
 // (a bounded number of times). Returns the samples of silence the plug-in ran
 // before the export began, or -1.
+// extra: more of the script's settings (NAME=VALUE). value is the text the
+// script reads.
 long exportThroughArdour(const ArdourHome& home, const std::string& name, const std::string& pluginId, int parameter,
-                         float value, std::string& log) {
+                         const std::string& value, std::string& log, const std::vector<std::string>& extra = {}) {
     for (int attempt = 1; attempt <= 4; ++attempt) {
         std::string session = home.root / (name + "-session-" + std::to_string(attempt));
         auto environment = home.environment();
         environment.insert(environment.end(),
                            {"PROBE_SESSION=" + session, "PROBE_OUT=" + home.out, "PROBE_NAME=" + name,
                             "PROBE_FRAMES=" + std::to_string(kFrames), "PROBE_PLUGIN=" + pluginId,
-                            "PROBE_PARAM=" + std::to_string(parameter), "PROBE_VALUE=" + std::to_string(value),
+                            "PROBE_PARAM=" + std::to_string(parameter), "PROBE_VALUE=" + value,
                             "PROBE_PRESET=" + kPresetId});
+        environment.insert(environment.end(), extra.begin(), extra.end());
         ToolResult r = runProgram(kLuaSession, {kFiles + "/export_through_plugin.lua"}, environment);
         log += "attempt " + std::to_string(attempt) + ": status " + std::to_string(r.status) + "\n" + r.err;
         std::smatch m;
@@ -149,13 +164,61 @@ TEST(Ardour, ExportsTheProbeSignalUnchanged) {
     if (!ardourInstalled()) FAIL() << "Ardour 7 is not installed (apt-get install ardour)";
     ArdourHome home;
     std::string log;
-    ASSERT_GE(exportThroughArdour(home, "dry", "", 0, 0, log), 0) << log;
+    ASSERT_GE(exportThroughArdour(home, "dry", "", 0, "0", log), 0) << log;
     Audio dry = readAudio(home.out + "/dry.wav");
     ASSERT_EQ(dry.frames(), kFrames);
     EXPECT_EQ(dry.info.format, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
     for (long t = 0; t < kFrames; ++t)
         for (int c = 0; c < 2; ++c)
             ASSERT_EQ(static_cast<float>(dry.at(t, c)), probeSample(t, c)) << "frame " << t << " channel " << c;
+}
+
+// Ardour's export wet.wav equals vsthost's render of the VST 2 library at
+// the setting (--set options, in order), after the silence Ardour ran first.
+// slack: how many 512-frame blocks earlier the setting may have reached the
+// plug-in than the silence counted shows (an LV2 plug-in takes a new control
+// value at its next run, which may fall before the script starts counting).
+void expectVsthostAgrees(const ArdourHome& home, long silence, const std::string& library,
+                         const std::vector<std::string>& sets, const char* name, int slack = 0) {
+    Audio ardour = readAudio(home.out + "/wet.wav");
+    ASSERT_EQ(ardour.frames(), kFrames);
+
+    // vsthost renders the same samples, after as much silence as Ardour ran
+    // the plug-in through before its export (an effect that changes over
+    // time, such as a phaser's sweep, has moved on by then).
+    double difference = INFINITY;
+    long ran = silence;
+    for (int blocks = 0; blocks <= slack && difference > 0; ++blocks) {
+        const long before = silence + 512L * blocks;
+        writeFloatWav(home.root / "in.wav", probeInput(before));
+        std::vector<std::string> args = {"render", library, home.root / "in.wav", home.root / "vsthost.wav",
+                                         "--block", "512", "--quiet"};
+        for (const auto& set : sets) args.insert(args.end(), {"--set", set});
+        ToolResult render = vsthost(args);
+        ASSERT_EQ(render.status, 0) << render.err;
+        Audio ours = readAudio(home.root / "vsthost.wav");
+        ASSERT_EQ(ours.frames(), before + kFrames);
+        const double d = largestDifference(ours, before, ardour, kFrames);
+        if (d < difference) {
+            difference = d;
+            ran = before;
+        }
+    }
+
+    Audio dry;
+    dry.info.channels = 2;
+    dry.info.frames = kFrames;
+    for (long t = 0; t < kFrames; ++t)
+        for (int ch = 0; ch < 2; ++ch) dry.samples.push_back(probeSample(t, ch));
+
+    const double wetness = largestDifference(dry, 0, ardour, kFrames);
+    std::printf("%s: Ardour vs vsthost largest difference %.3g; vs the dry signal %.3g; %ld frames of silence first\n",
+                name, difference, wetness, ran);
+    testing::Test::RecordProperty("ardour_vs_vsthost", std::to_string(difference));
+    // Both hosts hand the plug-in the same 32-bit samples in 512-frame blocks:
+    // they agree to the last rounding of a 32-bit sample of about unit size.
+    EXPECT_LE(difference, std::ldexp(1.0, -23)) << "Ardour and vsthost disagree";
+    EXPECT_GT(wetness, 1e-3) << "the parameter setting should be audible";
 }
 
 struct Case {
@@ -229,39 +292,75 @@ TEST_P(ArdourHost, ScannerRecordsThePluginAndASessionExportMatchesVsthost) {
     EXPECT_EQ(recorded["is_instrument"], "0");
 
     std::string log;
-    const long silence = exportThroughArdour(home, "wet", std::to_string(uniqueId), c.parameter, c.value, log);
+    const long silence = exportThroughArdour(home, "wet", std::to_string(uniqueId), c.parameter, std::to_string(c.value), log);
     ASSERT_GE(silence, 0) << log;
-    Audio ardour = readAudio(home.out + "/wet.wav");
-    ASSERT_EQ(ardour.frames(), kFrames);
-
-    // vsthost renders the same samples, after as much silence as Ardour ran
-    // the plug-in through before its export (an effect that changes over
-    // time, such as a phaser's sweep, has moved on by then).
-    writeFloatWav(home.root / "in.wav", probeInput(silence));
-    ToolResult render = vsthost({"render", library, home.root / "in.wav", home.root / "vsthost.wav", "--block", "512",
-                                 "--set", std::to_string(c.parameter) + "=" + std::to_string(c.value), "--quiet"});
-    ASSERT_EQ(render.status, 0) << render.err;
-    Audio ours = readAudio(home.root / "vsthost.wav");
-    ASSERT_EQ(ours.frames(), silence + kFrames);
-
-    Audio dry;
-    dry.info.channels = 2;
-    dry.info.frames = kFrames;
-    for (long t = 0; t < kFrames; ++t)
-        for (int ch = 0; ch < 2; ++ch) dry.samples.push_back(probeSample(t, ch));
-
-    const double difference = largestDifference(ours, silence, ardour, kFrames);
-    const double wetness = largestDifference(dry, 0, ardour, kFrames);
-    std::printf("%s: Ardour vs vsthost largest difference %.3g; vs the dry signal %.3g; %ld frames of silence first\n",
-                c.name, difference, wetness, silence);
-    RecordProperty("ardour_vs_vsthost", std::to_string(difference));
-    // Both hosts hand the plug-in the same 32-bit samples in 512-frame blocks:
-    // they agree to the last rounding of a 32-bit sample of about unit size.
-    EXPECT_LE(difference, std::ldexp(1.0, -23)) << "Ardour and vsthost disagree";
-    EXPECT_GT(wetness, 1e-3) << "the parameter setting should be audible";
+    expectVsthostAgrees(home, silence, library, {std::to_string(c.parameter) + "=" + std::to_string(c.value)}, c.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Plugins, ArdourHost, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// The LV2 builds in Ardour: one control port set in its units.
+struct Lv2Case {
+    const char* name;
+    const lv2desc::PluginDescription& (*description)();
+    const char* vstLibrary;  // the VST 2 build vsthost renders for comparison
+    const char* symbol;
+    const char* value;
+    // More --set options for the VST 2 build, after the setting's own.
+    std::vector<std::string> vstAfter = {};
+    // An effect that changes over time: the blocks by which the setting may
+    // have come before the silence counted (see expectVsthostAgrees).
+    int slack = 0;
+};
+
+const std::vector<Lv2Case> kLv2Cases = {
+#ifdef ARDOUR_LV2_BUNDLES
+    {"Tarn", tarn::lv2Description, ARDOUR_PLUGIN_Tarn, "low_gain", "12"},
+    {"Vesk", vesk::lv2Description, ARDOUR_PLUGIN_Vesk, "band_1000", "9.6"},
+    {"Faroll", faroll::lv2Description, ARDOUR_PLUGIN_Faroll, "mid_cut", "1"},  // a toggle
+    // The LV2 build designs every filter at the session's rate; the VST 2
+    // build designs a cut filter with the rate fetched by the change before,
+    // so its four cut-offs are given again once the rate has been fetched.
+    {"Gelmira", gelmira::lv2Description, ARDOUR_PLUGIN_Gelmira, "dry_wet", "50", {"0=1", "1=0", "9=1", "10=0"}},
+    // An enumeration ("2/1"); the change restarts the sweep at the run that takes it.
+    {"Hoverin", hoverin::lv2Description, ARDOUR_PLUGIN_Hoverin, "rate", "6", {}, 4},
+    {"Ilvane", ilvane::lv2Description, ARDOUR_PLUGIN_Ilvane, "low_gain", "8.4"},
+#endif
+};
+
+void PrintTo(const Lv2Case& c, std::ostream* os) { *os << c.name << ", " << c.symbol << " = " << c.value; }
+
+class ArdourLv2Host : public testing::TestWithParam<Lv2Case> {};
+
+// Ardour finds the bundle on LV2_PATH, runs the plug-in in a session at one
+// setting, and its export equals vsthost's render of the VST 2 build at the
+// normalised value the port's table maps that setting to.
+TEST_P(ArdourLv2Host, ASessionExportMatchesTheVst2Build) {
+    if (!ardourInstalled()) FAIL() << "Ardour 7 is not installed (apt-get install ardour)";
+    const Lv2Case& c = GetParam();
+    const lv2desc::PluginDescription& d = c.description();
+    int control = -1;
+    for (int i = 0; i < d.numPorts; ++i)
+        if (std::string(d.ports[i].symbol) == c.symbol) control = i;
+    ASSERT_GE(control, 0) << c.symbol;
+    const lv2desc::ControlPort& port = d.ports[control];
+    ArdourHome home;
+    std::string log;
+    const std::string uri = std::string(lv2desc::kUriBase) + d.uriName;
+    const long silence = exportThroughArdour(home, "wet", uri, control, c.value, log,
+                                             {"PROBE_LV2=1", std::string("LV2_PATH=") + ARDOUR_LV2_BUNDLES});
+    ASSERT_GE(silence, 0) << log;
+    char set[64];
+    std::snprintf(set, sizeof set, "%d=%.9g", port.parameter,
+                  static_cast<double>(lv2desc::normalisedValue(port, static_cast<float>(std::strtod(c.value, nullptr)))));
+    std::vector<std::string> sets = {set};
+    sets.insert(sets.end(), c.vstAfter.begin(), c.vstAfter.end());
+    expectVsthostAgrees(home, silence, c.vstLibrary, sets, c.name, c.slack);
+}
+
+INSTANTIATE_TEST_SUITE_P(Plugins, ArdourLv2Host, testing::ValuesIn(kLv2Cases),
+                         [](const testing::TestParamInfo<Lv2Case>& info) { return std::string(info.param.name); });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ArdourLv2Host);
 
 }  // namespace

@@ -1,12 +1,15 @@
 -- Headless Ardour session for the tests (run by ardour7-lua): one stereo
--- track whose only source is the probe signal, optionally one Linux VST after
--- it with one parameter set, exported as a float WAV. Settings come from the
--- environment:
+-- track whose only source is the probe signal, optionally one Linux VST or
+-- LV2 plug-in after it with one parameter set, exported as a float WAV.
+-- Settings come from the environment:
 --   PROBE_SESSION  folder for the new session       PROBE_OUT    export folder
 --   PROBE_NAME     export file name (no extension)  PROBE_FRAMES frames to export
---   PROBE_PLUGIN   unique ID in decimal, empty for the dry signal
---   PROBE_PARAM, PROBE_VALUE  parameter index and normalised value, set after
---                  selecting program 0
+--   PROBE_PLUGIN   unique ID in decimal (an LV2 plug-in: its URI), empty for
+--                  the dry signal
+--   PROBE_LV2      non-empty: PROBE_PLUGIN is an LV2 plug-in
+--   PROBE_PARAM, PROBE_VALUE  parameter index and value (normalised, set after
+--                  selecting program 0; an LV2 plug-in's: the control port's
+--                  number among the controls and its value in its units)
 -- Leaves with os.exit: Ardour 7.3 may corrupt its heap when an export is
 -- destroyed or the session closed after an export.
 local function say (...)
@@ -32,14 +35,18 @@ if source:isnil () then fail ("the probe signal script was not found") end
 track:add_processor_by_index (source, 0, nil, true)
 
 local id = os.getenv ("PROBE_PLUGIN") or ""
+local lv2 = (os.getenv ("PROBE_LV2") or "") ~= ""
 if id ~= "" then
-	local plugin = ARDOUR.LuaAPI.new_plugin (Session, id, ARDOUR.PluginType.LXVST, "")
+	local kind = lv2 and ARDOUR.PluginType.LV2 or ARDOUR.PluginType.LXVST
+	local plugin = ARDOUR.LuaAPI.new_plugin (Session, id, kind, "")
 	if plugin:isnil () then fail ("Ardour did not find the plug-in with ID", id) end
 	track:add_processor_by_index (plugin, 1, nil, true)
-	-- Program 0, chosen as a user picks a preset: the plug-in applies it at
-	-- the session's rate, as vsthost does before its settings.
-	local program = plugin:to_insert ():plugin (0):preset_by_uri ("VST:" .. id .. ":0000")
-	if not program or not plugin:to_insert ():plugin (0):load_preset (program) then fail ("cannot select program 0") end
+	if not lv2 then
+		-- Program 0, chosen as a user picks a preset: the plug-in applies it at
+		-- the session's rate, as vsthost does before its settings.
+		local program = plugin:to_insert ():plugin (0):preset_by_uri ("VST:" .. id .. ":0000")
+		if not program or not plugin:to_insert ():plugin (0):load_preset (program) then fail ("cannot select program 0") end
+	end
 	local index, value = tonumber (os.getenv ("PROBE_PARAM")), tonumber (os.getenv ("PROBE_VALUE"))
 	if not ARDOUR.LuaAPI.set_processor_param (plugin, index, value) then fail ("cannot set parameter", index) end
 	say ("plug-in", plugin:display_name (), "parameter", index, "=", value)

@@ -1,0 +1,77 @@
+// An effect's LV2 face, declared once as data: its ports (symbols, names,
+// units, ranges, defaults, kinds) and how a port's value becomes the
+// normalised parameter value the effect takes. The adapter reads it to drive
+// the effect; the build reads it to write the bundle's Turtle, so the two
+// cannot drift apart. Knows nothing of LV2's headers or of the effect class.
+#pragma once
+
+namespace lv2desc {
+
+// What a control port is, as a host shows it.
+enum class ControlKind {
+    continuous,   // a knob over [minimum, maximum]
+    logarithmic,  // a knob whose equal steps are equal ratios (frequencies)
+    integer,      // whole numbers only
+    enumeration,  // one of the scale points, whole numbers 0..n-1
+    toggle,       // 0 or 1
+    trigger,      // fires the parameter when set away from its default; hosts reset it
+};
+
+// One named value of an enumeration.
+struct ScalePoint {
+    const char* label;
+    float value;
+};
+
+struct ControlPort {
+    const char* symbol;  // lower case, [a-z0-9_]
+    const char* name;
+    ControlKind kind;
+    float minimum;
+    float maximum;
+    float defaultValue;
+    // A term of the LV2 units vocabulary ("db", "hz", "pc", "oct", "coef"),
+    // or null; customUnit names a unit of our own (its symbol) when there is
+    // no such term ("Q"). At most one of the two.
+    const char* unit;
+    const char* customUnit;
+    int parameter;  // the effect's parameter index
+    // The control value, within [minimum, maximum], to the normalised value a
+    // VST 2 host would send for the same setting.
+    float (*toNormalised)(float control);
+    const ScalePoint* points = nullptr;  // enumeration only
+    int numPoints = 0;
+};
+
+struct PluginDescription {
+    const char* name;      // "Ilvane": the bundle, the binary and the name hosts show
+    const char* uriName;   // "ilvane": the last part of the plug-in's URI
+    const char* lv2Class;  // a class of the LV2 core vocabulary: "EQPlugin", "PhaserPlugin", ...
+    const char* vendor;    // the maintainer's name
+    int version;           // the vendor version, 1000 for 1.0.0
+    const ControlPort* ports;
+    int numPorts;
+    // The programs as presets: presetCount presets named "<presetName> <n>"
+    // (n from 1), each holding every port's default. 0 when programs hold no values.
+    int presetCount;
+    const char* presetName;
+};
+
+// The normalised value a port's control value gives: the value clamped to the
+// port's range, mapped, and kept within 0..1 (the mappings reach the ends to
+// within rounding). The control value must be finite.
+inline float normalisedValue(const ControlPort& port, float control) {
+    const float c = control < port.minimum ? port.minimum : control > port.maximum ? port.maximum : control;
+    const float v = port.toNormalised(c);
+    return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v;
+}
+
+// Where every URI of ours lives.
+inline constexpr const char* kUriBase = "http://joralt.audio/lv2/";
+// Audio ports come first: inputs 0 and 1, outputs 2 and 3; control ports follow.
+inline constexpr int kAudioPorts = 4;
+
+}  // namespace lv2desc
+
+// Provided once per LV2 build of a plug-in: its description.
+const lv2desc::PluginDescription& lv2PluginDescription();

@@ -1,0 +1,184 @@
+// Writes a plug-in's LV2 bundle description from its port table: manifest.ttl,
+// <Name>.ttl and, when its programs hold values, presets.ttl.
+//
+//   lv2_turtle OUT_DIR
+//
+// Run by the build for every LV2 bundle; exits non-zero when a file cannot be
+// written or the table is inconsistent.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "host/lv2/description.h"
+
+namespace {
+
+using lv2desc::ControlKind;
+using lv2desc::ControlPort;
+using lv2desc::PluginDescription;
+
+// A float as a Turtle decimal or double that reads back as the same float.
+std::string number(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(v));
+    std::string s = text;
+    if (s.find_first_of(".eE") == std::string::npos) s += ".0";
+    return s;
+}
+
+// A Turtle string literal.
+std::string quoted(const char* text) {
+    std::string s = "\"";
+    for (const char* c = text; *c; ++c) {
+        if (*c == '"' || *c == '\\') s += '\\';
+        s += *c;
+    }
+    return s + "\"";
+}
+
+std::string pluginUri(const PluginDescription& d) {
+    return std::string("<") + lv2desc::kUriBase + d.uriName + ">";
+}
+
+std::string presetUri(const PluginDescription& d, int n) {
+    return std::string("<") + lv2desc::kUriBase + d.uriName + "#preset" + std::to_string(n) + ">";
+}
+
+std::string presetName(const PluginDescription& d, int n) {
+    return std::string(d.presetName) + " " + std::to_string(n);
+}
+
+bool consistent(const PluginDescription& d) {
+    bool ok = true;
+    auto fail = [&](const ControlPort& p, const char* what) {
+        std::fprintf(stderr, "lv2_turtle: %s, port %s: %s\n", d.name, p.symbol, what);
+        ok = false;
+    };
+    for (int i = 0; i < d.numPorts; ++i) {
+        const ControlPort& p = d.ports[i];
+        if (!(p.minimum < p.maximum)) fail(p, "minimum is not below maximum");
+        if (!(p.defaultValue >= p.minimum && p.defaultValue <= p.maximum)) fail(p, "default outside the range");
+        if (p.unit && p.customUnit) fail(p, "two units");
+        if ((p.kind == ControlKind::enumeration) != (p.numPoints > 0)) fail(p, "scale points only for an enumeration");
+        for (int k = 0; k < p.numPoints; ++k)
+            if (p.points[k].value < p.minimum || p.points[k].value > p.maximum) fail(p, "scale point outside the range");
+        for (const char* c = p.symbol; *c; ++c)
+            if (!((*c >= 'a' && *c <= 'z') || (*c >= '0' && *c <= '9') || *c == '_')) fail(p, "symbol not [a-z0-9_]");
+        for (int j = 0; j < i; ++j)
+            if (std::strcmp(d.ports[j].symbol, p.symbol) == 0) fail(p, "symbol used twice");
+        const float lo = p.toNormalised(p.minimum), hi = p.toNormalised(p.maximum);
+        if (!std::isfinite(lo) || !std::isfinite(hi)) fail(p, "mapping not finite at the range's ends");
+    }
+    return ok;
+}
+
+const char* kPrefixes =
+    "@prefix doap:   <http://usefulinc.com/ns/doap#> .\n"
+    "@prefix foaf:   <http://xmlns.com/foaf/0.1/> .\n"
+    "@prefix lv2:    <http://lv2plug.in/ns/lv2core#> .\n"
+    "@prefix pprops: <http://lv2plug.in/ns/ext/port-props#> .\n"
+    "@prefix pset:   <http://lv2plug.in/ns/ext/presets#> .\n"
+    "@prefix rdf:    <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
+    "@prefix rdfs:   <http://www.w3.org/2000/01/rdf-schema#> .\n"
+    "@prefix units:  <http://lv2plug.in/ns/extensions/units#> .\n\n";
+
+std::string manifest(const PluginDescription& d) {
+    std::string t = kPrefixes;
+    t += pluginUri(d) + "\n    a lv2:Plugin ;\n    lv2:binary <" + d.name + ".so> ;\n    rdfs:seeAlso <" + d.name +
+         ".ttl> .\n";
+    for (int n = 1; n <= d.presetCount; ++n)
+        t += "\n" + presetUri(d, n) + "\n    a pset:Preset ;\n    lv2:appliesTo " + pluginUri(d) +
+             " ;\n    rdfs:label " + quoted(presetName(d, n).c_str()) + " ;\n    rdfs:seeAlso <presets.ttl> .\n";
+    return t;
+}
+
+std::string audioPort(int index, bool input, const char* symbol, const char* name) {
+    return std::string("[\n        a lv2:AudioPort , lv2:") + (input ? "InputPort" : "OutputPort") +
+           " ;\n        lv2:index " + std::to_string(index) + " ;\n        lv2:symbol " + quoted(symbol) +
+           " ;\n        lv2:name " + quoted(name) + " ;\n    ]";
+}
+
+std::string controlPort(int index, const ControlPort& p) {
+    std::string t = "[\n        a lv2:ControlPort , lv2:InputPort ;\n        lv2:index " + std::to_string(index) +
+                    " ;\n        lv2:symbol " + quoted(p.symbol) + " ;\n        lv2:name " + quoted(p.name) +
+                    " ;\n        lv2:default " + number(p.defaultValue) + " ;\n        lv2:minimum " +
+                    number(p.minimum) + " ;\n        lv2:maximum " + number(p.maximum) + " ;\n";
+    switch (p.kind) {
+        case ControlKind::continuous: break;
+        case ControlKind::logarithmic: t += "        lv2:portProperty pprops:logarithmic ;\n"; break;
+        case ControlKind::integer: t += "        lv2:portProperty lv2:integer ;\n"; break;
+        case ControlKind::enumeration:
+            t += "        lv2:portProperty lv2:integer , lv2:enumeration ;\n";
+            for (int k = 0; k < p.numPoints; ++k)
+                t += std::string(k == 0 ? "        lv2:scalePoint " : " ,\n            ") + "[ rdfs:label " +
+                     quoted(p.points[k].label) + " ; rdf:value " + number(p.points[k].value) + " ]";
+            t += " ;\n";
+            break;
+        case ControlKind::toggle: t += "        lv2:portProperty lv2:toggled ;\n"; break;
+        case ControlKind::trigger: t += "        lv2:portProperty lv2:toggled , pprops:trigger ;\n"; break;
+    }
+    if (p.unit) t += std::string("        units:unit units:") + p.unit + " ;\n";
+    if (p.customUnit)
+        t += std::string("        units:unit [\n            a units:Unit ;\n            rdfs:label ") +
+             quoted(p.customUnit) + " ;\n            units:symbol " + quoted(p.customUnit) +
+             " ;\n            units:render " + quoted((std::string("%f ") + p.customUnit).c_str()) +
+             " ;\n        ] ;\n";
+    return t + "    ]";
+}
+
+// The vendor version 1000 (1.0.0) is LV2 version 2.0 (the major number is
+// the URI's; an even minor number marks a release).
+std::string plugin(const PluginDescription& d) {
+    std::string t = kPrefixes;
+    t += pluginUri(d) + "\n    a lv2:Plugin , lv2:" + d.lv2Class + " ;\n    doap:name " + quoted(d.name) +
+         " ;\n    doap:maintainer [ foaf:name " + quoted(d.vendor) + " ] ;\n" +
+         "    lv2:minorVersion " + std::to_string(d.version / 1000 * 2) + " ;\n    lv2:microVersion " +
+         std::to_string(d.version % 1000) + " ;\n    lv2:optionalFeature lv2:hardRTCapable ;\n    lv2:port ";
+    t += audioPort(0, true, "in_l", "Left In") + " , " + audioPort(1, true, "in_r", "Right In") + " , " +
+         audioPort(2, false, "out_l", "Left Out") + " , " + audioPort(3, false, "out_r", "Right Out");
+    for (int i = 0; i < d.numPorts; ++i) t += " , " + controlPort(lv2desc::kAudioPorts + i, d.ports[i]);
+    return t + " .\n";
+}
+
+std::string presets(const PluginDescription& d) {
+    std::string t = kPrefixes;
+    for (int n = 1; n <= d.presetCount; ++n) {
+        t += presetUri(d, n) + "\n    a pset:Preset ;\n    lv2:appliesTo " + pluginUri(d) +
+             " ;\n    rdfs:label " + quoted(presetName(d, n).c_str()) + " ;\n    lv2:port ";
+        bool first = true;
+        for (int i = 0; i < d.numPorts; ++i) {
+            if (d.ports[i].kind == ControlKind::trigger) continue;
+            t += std::string(first ? "" : " , ") + "[ lv2:symbol " + quoted(d.ports[i].symbol) +
+                 " ; pset:value " + number(d.ports[i].defaultValue) + " ]";
+            first = false;
+        }
+        t += " .\n\n";
+    }
+    return t;
+}
+
+bool write(const std::string& path, const std::string& text) {
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    if (!f) {
+        std::perror(path.c_str());
+        return false;
+    }
+    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: lv2_turtle OUT_DIR\n");
+        return 2;
+    }
+    const PluginDescription& d = lv2PluginDescription();
+    if (!consistent(d)) return 1;
+    const std::string dir = argv[1];
+    bool ok = write(dir + "/manifest.ttl", manifest(d)) && write(dir + "/" + d.name + ".ttl", plugin(d));
+    if (ok && d.presetCount > 0) ok = write(dir + "/presets.ttl", presets(d));
+    return ok ? 0 : 1;
+}
