@@ -2,18 +2,17 @@
 
 #include <emmintrin.h>
 
-#include <algorithm>
 #include <cmath>
 
 #include "dsp/cpu_features.h"
 #include "dsp/recovery.h"
+#include "plugins/gelmira/chain_segment.h"
 #include "plugins/gelmira/difference_equation.h"
 
 namespace gelmira {
 
 namespace {
 constexpr int kDepth = ChainState::kDepth;
-constexpr int kRing = ChainState::kRing;
 }  // namespace
 
 ChainKernel FilterChain::fastestKernel() {
@@ -95,71 +94,23 @@ inline __m128d stageStep(const double* b0, const double* b1, const double* b2, c
     return y;
 }
 
-inline __m128d narrowed(float l, float r) { return _mm_set_pd(r, l); }
-inline __m128d narrowed(double l, double r) {
-    return _mm_set_pd(static_cast<float>(r), static_cast<float>(l));
-}
-
-inline void store(__m128d v, float* l, float* r) {
-    __m128 f = _mm_cvtpd_ps(v);
-    *l = _mm_cvtss_f32(f);
-    *r = _mm_cvtss_f32(_mm_shuffle_ps(f, f, 1));
-}
-inline void store(__m128d v, double* l, double* r) {
-    __m128d f = _mm_cvtps_pd(_mm_cvtpd_ps(v));
-    _mm_storel_pd(l, f);
-    _mm_storeh_pd(r, f);
-}
-
-// At step t stage k works on sample t − k; stages run from the last to the
-// first so that each reads its predecessor's output of the previous step.
-template <class Sample>
-int segment(ChainState& s, const Sample* inL, const Sample* inR, Sample* outL, Sample* outR,
-            int frames, NewerCheck check) {
-    constexpr int last = kDepth - 1;
-    const __m128d wet = _mm_load_pd(s.mix);
-    const __m128d keep = _mm_sub_pd(_mm_set1_pd(1.0), wet);
-    auto stage = [&](int k, __m128d x) {
+// Stages lo ... hi, from the last to the first.
+inline void step(ChainState& s, int lo, int hi, __m128d in) {
+    for (int k = hi; k >= lo; --k)
         stageStep(s.b0[k], s.b1[k], s.b2[k], s.a0[k], s.a1[k], s.a2[k], s.x1[k], s.x2[k], s.y1[k],
-                  s.y2[k], x);
-    };
-    auto emit = [&](int t) {
-        int i = t - last;
-        __m128d out = _mm_add_pd(_mm_mul_pd(wet, _mm_load_pd(s.y1[last])),
-                                 _mm_mul_pd(keep, _mm_load_pd(s.dry[i % kRing])));
-        store(out, outL + i, outR + i);
-    };
-
-    int fed = frames;
-    int t = 0;
-    for (; t < frames; ++t) {
-        if (t > 0 && check.arrived(check.owner)) {
-            fed = t;
-            break;
-        }
-        __m128d x = narrowed(inL[t], inR[t]);
-        _mm_store_pd(s.dry[t % kRing], x);
-        for (int k = std::min(last, t); k >= 1; --k) stage(k, _mm_load_pd(s.y1[k - 1]));
-        stage(0, x);
-        if (t >= last) emit(t);
-    }
-    for (; t < fed + last; ++t) {
-        for (int k = std::min(last, t); k > t - fed; --k) stage(k, _mm_load_pd(s.y1[k - 1]));
-        if (t >= last) emit(t);
-    }
-    return fed;
+                  s.y2[k], k == 0 ? in : _mm_load_pd(s.y1[k - 1]));
 }
 
 }  // namespace
 
 int segmentSse2(ChainState& state, const float* inL, const float* inR, float* outL, float* outR,
                 int frames, NewerCheck check) {
-    return segment(state, inL, inR, outL, outR, frames, check);
+    return runSegment(state, inL, inR, outL, outR, frames, check, step);
 }
 
 int segmentSse2(ChainState& state, const double* inL, const double* inR, double* outL,
                 double* outR, int frames, NewerCheck check) {
-    return segment(state, inL, inR, outL, outR, frames, check);
+    return runSegment(state, inL, inR, outL, outR, frames, check, step);
 }
 
 bool FilterChain::memoriesSane() const {

@@ -7,17 +7,12 @@
 #include <immintrin.h>
 
 #include "plugins/gelmira/chain_kernels.h"
+#include "plugins/gelmira/chain_segment.h"
 #include "plugins/gelmira/difference_equation.h"
 
 namespace gelmira {
 
 namespace {
-
-constexpr int kDepth = ChainState::kDepth;
-constexpr int kRing = ChainState::kRing;
-constexpr int kLast = kDepth - 1;
-
-inline int lesser(int a, int b) { return a < b ? a : b; }
 
 // One stage (k) for both channels, in differenceEquation's order.
 inline void stageStep(ChainState& s, int k, __m128d x) {
@@ -78,65 +73,16 @@ inline void step(ChainState& s, int lo, int hi, __m128d in) {
     if (k >= lo) stageStep(s, k, _mm_load_pd(s.y1[k - 1]));  // k is odd here
 }
 
-inline __m128d narrowed(float l, float r) { return _mm_set_pd(r, l); }
-inline __m128d narrowed(double l, double r) {
-    return _mm_set_pd(static_cast<float>(r), static_cast<float>(l));
-}
-
-inline void store(__m128d v, float* l, float* r) {
-    __m128 f = _mm_cvtpd_ps(v);
-    *l = _mm_cvtss_f32(f);
-    *r = _mm_cvtss_f32(_mm_shuffle_ps(f, f, 1));
-}
-inline void store(__m128d v, double* l, double* r) {
-    __m128d f = _mm_cvtps_pd(_mm_cvtpd_ps(v));
-    _mm_storel_pd(l, f);
-    _mm_storeh_pd(r, f);
-}
-
-// At step t stage k works on sample t − k; samples are fed until the block
-// ends or a new set arrives, then the stages drain.
-template <class Sample>
-int segment(ChainState& s, const Sample* inL, const Sample* inR, Sample* outL, Sample* outR,
-            int frames, NewerCheck check) {
-    const __m128d wet = _mm_load_pd(s.mix);
-    const __m128d keep = _mm_sub_pd(_mm_set1_pd(1.0), wet);
-    auto emit = [&](int t) {
-        const int i = t - kLast;
-        const __m128d out = _mm_add_pd(_mm_mul_pd(wet, _mm_load_pd(s.y1[kLast])),
-                                       _mm_mul_pd(keep, _mm_load_pd(s.dry[i % kRing])));
-        store(out, outL + i, outR + i);
-    };
-
-    int fed = frames;
-    int t = 0;
-    for (; t < frames; ++t) {
-        if (t > 0 && check.arrived(check.owner)) {
-            fed = t;
-            break;
-        }
-        const __m128d x = narrowed(inL[t], inR[t]);
-        _mm_store_pd(s.dry[t % kRing], x);
-        step(s, 0, lesser(kLast, t), x);
-        if (t >= kLast) emit(t);
-    }
-    for (; t < fed + kLast; ++t) {
-        step(s, t - fed + 1, lesser(kLast, t), _mm_setzero_pd());
-        if (t >= kLast) emit(t);
-    }
-    return fed;
-}
-
 }  // namespace
 
 int segmentAvx2(ChainState& state, const float* inL, const float* inR, float* outL, float* outR,
                 int frames, NewerCheck check) {
-    return segment(state, inL, inR, outL, outR, frames, check);
+    return runSegment(state, inL, inR, outL, outR, frames, check, step);
 }
 
 int segmentAvx2(ChainState& state, const double* inL, const double* inR, double* outL,
                 double* outR, int frames, NewerCheck check) {
-    return segment(state, inL, inR, outL, outR, frames, check);
+    return runSegment(state, inL, inR, outL, outR, frames, check, step);
 }
 
 }  // namespace gelmira
