@@ -3,6 +3,9 @@
 #include <emmintrin.h>
 
 #include <cmath>
+#include <cstdint>
+#include <new>
+#include <type_traits>
 
 #include "dsp/cpu_features.h"
 #include "dsp/recovery.h"
@@ -19,8 +22,21 @@ ChainKernel FilterChain::fastestKernel() {
     return dsp::cpuHasAvx2() ? ChainKernel::kAvx2 : ChainKernel::kSse2;
 }
 
+namespace {
+
+// The first address in storage at ChainState's alignment.
+void* stateAddress(unsigned char* storage) {
+    constexpr std::uintptr_t mask = alignof(ChainState) - 1;
+    return reinterpret_cast<void*>((reinterpret_cast<std::uintptr_t>(storage) + mask) & ~mask);
+}
+
+}  // namespace
+
 FilterChain::FilterChain(const ChainSettings& initial, ChainKernel kernel)
-    : published(initial), kernelUsed(kernel) {
+    : published(initial),
+      kernelUsed(kernel),
+      state(*new (stateAddress(stateStorage)) ChainState()) {
+    static_assert(std::is_trivially_destructible_v<ChainState>, "the state is never destroyed");
     adopt(initial);
 }
 

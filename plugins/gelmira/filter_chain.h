@@ -108,7 +108,11 @@ private:
     unsigned long seen = Published<ChainSettings>::kNothingSeen;
     const ChainSettings* next = nullptr;  // taken by newer(), adopted before the next take
     ChainKernel kernelUsed;
-    ChainState state;
+    // The kernels' state, placed at the 32-byte boundary its vectors need
+    // inside this buffer, so that the chain (and the effect holding it) asks
+    // no more alignment than plain new gives. Trivially destructible.
+    alignas(16) unsigned char stateStorage[sizeof(ChainState) + alignof(ChainState) - 16];
+    ChainState& state;
 };
 
 }  // namespace gelmira
