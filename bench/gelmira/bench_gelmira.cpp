@@ -1,6 +1,12 @@
 // Gelmira at 48000 Hz in 512-frame stereo blocks in both precisions (audible
-// banks, the whole chain wet), and the cost of one change of each parameter.
+// banks, the whole chain wet), each chain kernel on its own, and the cost of
+// one change of each parameter.
+#include <memory>
+
 #include "bench/support/plugin_bench.h"
+#include "dsp/cpu_features.h"
+#include "plugins/gelmira/filter_chain.h"
+#include "plugins/gelmira/harmonic_bank.h"
 
 namespace {
 
@@ -14,10 +20,38 @@ void BM_Gelmira(benchmark::State& state, bool doublePrecision) {
         pluginbench::processBlocks<float>(state, instance, 0.3);
 }
 
+// The chain alone with a chosen kernel: 32-bit blocks, audible banks, wet.
+void BM_GelmiraChain(benchmark::State& state, gelmira::ChainKernel kernel) {
+    using namespace gelmira;
+    if (kernel == ChainKernel::kAvx2 && !dsp::cpuHasAvx2()) {
+        state.SkipWithError("this processor runs no AVX2");
+        return;
+    }
+    ChainSettings settings;
+    HarmonicBank bank;
+    for (int b = 0; b < 3; ++b) {
+        bank.tune(110.0f * (1.0f + 0.25f * b), 200.0f, 4.0f, 48000.0f);
+        settings.assignBank(ChainSettings::kBank1 + 12 * b, bank);
+    }
+    settings.mix = 1.0f;
+    auto chain = std::make_unique<FilterChain>(settings, kernel);
+    const std::vector<float> inL = pluginbench::noiseBlock<float>(1, 0.3),
+                             inR = pluginbench::noiseBlock<float>(2, 0.3);
+    std::vector<float> outL(pluginbench::kFrames), outR(pluginbench::kFrames);
+    for (auto _ : state) {
+        chain->process(inL.data(), inR.data(), outL.data(), outR.data(), pluginbench::kFrames);
+        benchmark::DoNotOptimize(outL.data());
+        benchmark::ClobberMemory();
+    }
+    pluginbench::addFrameCounters(state);
+}
+
 }  // namespace
 
 BENCHMARK_CAPTURE(BM_Gelmira, processReplacing, false);
 BENCHMARK_CAPTURE(BM_Gelmira, processDoubleReplacing, true);
+BENCHMARK_CAPTURE(BM_GelmiraChain, sse2, gelmira::ChainKernel::kSse2);
+BENCHMARK_CAPTURE(BM_GelmiraChain, avx2, gelmira::ChainKernel::kAvx2);
 
 // One change of each parameter.
 static const bool changesRegistered =

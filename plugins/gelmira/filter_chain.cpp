@@ -2,15 +2,41 @@
 
 #include <emmintrin.h>
 
-#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <new>
+#include <type_traits>
 
+#include "dsp/cpu_features.h"
 #include "dsp/recovery.h"
+#include "plugins/gelmira/chain_segment.h"
 #include "plugins/gelmira/difference_equation.h"
 
 namespace gelmira {
 
-FilterChain::FilterChain(const ChainSettings& initial) : published(initial) {
+namespace {
+constexpr int kDepth = ChainState::kDepth;
+}  // namespace
+
+ChainKernel FilterChain::fastestKernel() {
+    return dsp::cpuHasAvx2() ? ChainKernel::kAvx2 : ChainKernel::kSse2;
+}
+
+namespace {
+
+// The first address in storage at ChainState's alignment.
+void* stateAddress(unsigned char* storage) {
+    constexpr std::uintptr_t mask = alignof(ChainState) - 1;
+    return reinterpret_cast<void*>((reinterpret_cast<std::uintptr_t>(storage) + mask) & ~mask);
+}
+
+}  // namespace
+
+FilterChain::FilterChain(const ChainSettings& initial, ChainKernel kernel)
+    : published(initial),
+      kernelUsed(kernel),
+      state(*new (stateAddress(stateStorage)) ChainState()) {
+    static_assert(std::is_trivially_destructible_v<ChainState>, "the state is never destroyed");
     adopt(initial);
 }
 
@@ -24,28 +50,37 @@ void FilterChain::process(const double* inL, const double* inR, double* outL, do
     run(inL, inR, outL, outR, frames);
 }
 
-void FilterChain::adopt(const ChainSettings& s) {
+bool FilterChain::arrived(void* chain) { return static_cast<FilterChain*>(chain)->newer(); }
+
+void FilterChain::adopt(const ChainSettings& s) { loadSettings(state, s); }
+
+void loadSettings(ChainState& state, const ChainSettings& s) {
     for (int k = 0; k < kDepth; ++k) {
         const StageCoefficients& c = s.stages[k];
-        Coefficients& d = coefficients[k];
-        d.b0[0] = d.b0[1] = c.b0;
-        d.b1[0] = d.b1[1] = c.b1;
-        d.b2[0] = d.b2[1] = c.b2;
-        d.a0[0] = d.a0[1] = c.a0;
-        d.a1[0] = d.a1[1] = c.a1;
-        d.a2[0] = d.a2[1] = c.a2;
+        state.b0[k][0] = state.b0[k][1] = c.b0;
+        state.b1[k][0] = state.b1[k][1] = c.b1;
+        state.b2[k][0] = state.b2[k][1] = c.b2;
+        state.a0[k][0] = state.a0[k][1] = c.a0;
+        state.a1[k][0] = state.a1[k][1] = c.a1;
+        state.a2[k][0] = state.a2[k][1] = c.a2;
     }
     float m = s.mix;
-    mix[0] = mix[1] = m;
+    state.mix[0] = state.mix[1] = m;
 }
 
 template <class Sample>
 void FilterChain::run(const Sample* inL, const Sample* inR, Sample* outL, Sample* outR,
                       int frames) {
     if (newer()) adopt(*next);
+    const NewerCheck check{&FilterChain::arrived, this};
     int done = 0;
     while (done < frames) {
-        done += segment(inL + done, inR + done, outL + done, outR + done, frames - done);
+        if (kernelUsed == ChainKernel::kAvx2)
+            done += segmentAvx2(state, inL + done, inR + done, outL + done, outR + done,
+                                frames - done, check);
+        else
+            done += segmentSse2(state, inL + done, inR + done, outL + done, outR + done,
+                                frames - done, check);
         // A segment ends early only when a new set arrived.
         if (done < frames) adopt(*next);
     }
@@ -75,77 +110,34 @@ inline __m128d stageStep(const double* b0, const double* b1, const double* b2, c
     return y;
 }
 
-inline __m128d narrowed(float l, float r) { return _mm_set_pd(r, l); }
-inline __m128d narrowed(double l, double r) {
-    return _mm_set_pd(static_cast<float>(r), static_cast<float>(l));
-}
-
-inline void store(__m128d v, float* l, float* r) {
-    __m128 f = _mm_cvtpd_ps(v);
-    *l = _mm_cvtss_f32(f);
-    *r = _mm_cvtss_f32(_mm_shuffle_ps(f, f, 1));
-}
-inline void store(__m128d v, double* l, double* r) {
-    __m128d f = _mm_cvtps_pd(_mm_cvtpd_ps(v));
-    _mm_storel_pd(l, f);
-    _mm_storeh_pd(r, f);
+// Stages lo ... hi, from the last to the first.
+inline void step(ChainState& s, int lo, int hi, __m128d in) {
+    for (int k = hi; k >= lo; --k)
+        stageStep(s.b0[k], s.b1[k], s.b2[k], s.a0[k], s.a1[k], s.a2[k], s.x1[k], s.x2[k], s.y1[k],
+                  s.y2[k], k == 0 ? in : _mm_load_pd(s.y1[k - 1]));
 }
 
 }  // namespace
 
-// Feeds samples until the block ends or a new set arrives, then lets the
-// samples in flight leave the last stage. At step t stage k works on sample
-// t − k; stages run from the last to the first so that each reads its
-// predecessor's output of the previous step. Returns the samples fed.
-template <class Sample>
-int FilterChain::segment(const Sample* inL, const Sample* inR, Sample* outL, Sample* outR,
-                         int frames) {
-    constexpr int last = kDepth - 1;
-    const __m128d wet = _mm_load_pd(mix);
-    const __m128d keep = _mm_sub_pd(_mm_set1_pd(1.0), wet);
-    auto stage = [&](int k, __m128d x) {
-        Coefficients& c = coefficients[k];
-        Memory& m = memory[k];
-        stageStep(c.b0, c.b1, c.b2, c.a0, c.a1, c.a2, m.x1, m.x2, m.y1, m.y2, x);
-    };
-    auto emit = [&](int t) {
-        int i = t - last;
-        __m128d out = _mm_add_pd(_mm_mul_pd(wet, _mm_load_pd(memory[last].y1)),
-                                 _mm_mul_pd(keep, _mm_load_pd(dry[i % kRing])));
-        store(out, outL + i, outR + i);
-    };
+int segmentSse2(ChainState& state, const float* inL, const float* inR, float* outL, float* outR,
+                int frames, NewerCheck check) {
+    return runSegment(state, inL, inR, outL, outR, frames, check, step);
+}
 
-    int fed = frames;
-    int t = 0;
-    for (; t < frames; ++t) {
-        if (t > 0 && newer()) {
-            fed = t;
-            break;
-        }
-        __m128d x = narrowed(inL[t], inR[t]);
-        _mm_store_pd(dry[t % kRing], x);
-        for (int k = std::min(last, t); k >= 1; --k) stage(k, _mm_load_pd(memory[k - 1].y1));
-        stage(0, x);
-        if (t >= last) emit(t);
-    }
-    for (; t < fed + last; ++t) {
-        for (int k = std::min(last, t); k > t - fed; --k) stage(k, _mm_load_pd(memory[k - 1].y1));
-        if (t >= last) emit(t);
-    }
-    return fed;
+int segmentSse2(ChainState& state, const double* inL, const double* inR, double* outL,
+                double* outR, int frames, NewerCheck check) {
+    return runSegment(state, inL, inR, outL, outR, frames, check, step);
 }
 
 bool FilterChain::memoriesSane() const {
-    bool sane = true;
-    for (const Memory& m : memory) {
-        sane &= dsp::allSane(m.x1, 2) & dsp::allSane(m.x2, 2);
-        sane &= dsp::allSane(m.y1, 2) & dsp::allSane(m.y2, 2);
-    }
-    return sane;
+    constexpr int n = 2 * kDepth;
+    return dsp::allSane(&state.x1[0][0], n) & dsp::allSane(&state.x2[0][0], n) &
+           dsp::allSane(&state.y1[0][0], n) & dsp::allSane(&state.y2[0][0], n);
 }
 
 void FilterChain::clearMemories() {
-    for (Memory& m : memory) m = Memory{};
+    for (int k = 0; k < kDepth; ++k)
+        for (int c = 0; c < 2; ++c) state.x1[k][c] = state.x2[k][c] = state.y1[k][c] = state.y2[k][c] = 0;
 }
 
 }  // namespace gelmira

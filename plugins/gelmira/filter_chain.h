@@ -5,13 +5,16 @@
 // Writers (any thread) change the coefficients and the mix through change();
 // each change reaches the audio thread whole, and the first sample fed after
 // it arrives uses the new set. The memories belong to
-// the audio thread. The kernel keeps several stages in flight at once, each
+// the audio thread. The kernel keeps every stage in flight at once, each
 // a sample behind the one before, so their divisions overlap; the results
-// are those of running every sample through the stages in turn.
+// are those of running every sample through the stages in turn. Two kernels
+// give the same bits: 128-bit vectors (a stage each, any x86-64) and 256-bit
+// vectors (two stages each, where the processor runs AVX2).
 #pragma once
 
 #include <array>
 
+#include "plugins/gelmira/chain_kernels.h"
 #include "realtime/published.h"
 
 namespace gelmira {
@@ -41,9 +44,26 @@ struct ChainSettings {
     }
 };
 
+// The block kernel a chain runs.
+enum class ChainKernel {
+    kSse2,  // 128-bit vectors, one stage each: any x86-64 processor
+    kAvx2,  // 256-bit vectors, two stages each: only where cpuHasAvx2()
+};
+
+// Writes a set's coefficients (both lanes of each stage) and mix into a
+// kernel state; the memories stay.
+void loadSettings(ChainState& state, const ChainSettings& settings);
+
 class FilterChain {
 public:
-    explicit FilterChain(const ChainSettings& initial = ChainSettings());
+    // The widest kernel this processor runs. Any thread; not the audio path.
+    static ChainKernel fastestKernel();
+
+    // kernel must be one the processor runs (tests pick each in turn).
+    explicit FilterChain(const ChainSettings& initial = ChainSettings(),
+                         ChainKernel kernel = fastestKernel());
+
+    ChainKernel kernel() const { return kernelUsed; }
 
     // Any thread: edits the newest settings under the writer lock (writers
     // never lose each other's edits) and publishes them whole.
@@ -67,21 +87,11 @@ public:
 
 private:
     static constexpr int kDepth = ChainSettings::kStages;
-    static constexpr int kRing = 64;  // holds the dry samples in flight
-    static_assert(kRing > kDepth, "a dry sample must outlive its trip through the stages");
-
-    // Each pair is left, right; the memories hold 32-bit values exactly.
-    struct alignas(16) Memory {
-        double x1[2], x2[2], y1[2], y2[2];
-    };
-    struct alignas(16) Coefficients {
-        double b0[2], b1[2], b2[2], a0[2], a1[2], a2[2];
-    };
+    static constexpr int kRing = ChainState::kRing;
+    static_assert(ChainState::kDepth == kDepth, "the kernels' state holds every stage");
 
     template <class Sample>
     void run(const Sample* inL, const Sample* inR, Sample* outL, Sample* outR, int frames);
-    template <class Sample>
-    int segment(const Sample* inL, const Sample* inR, Sample* outL, Sample* outR, int frames);
     // Takes the newest settings into next when a writer published since.
     // Asked before every sample, so kept inline in the kernel.
     [[gnu::always_inline]] bool newer() {
@@ -89,16 +99,20 @@ private:
         if (s) next = s;
         return s != nullptr;
     }
+    // newer() as a kernel's NewerCheck calls it.
+    static bool arrived(void* chain);
     void adopt(const ChainSettings& s);
 
     Published<ChainSettings> published;
     // Audio thread only.
     unsigned long seen = Published<ChainSettings>::kNothingSeen;
     const ChainSettings* next = nullptr;  // taken by newer(), adopted before the next take
-    alignas(16) double mix[2] = {0, 0};
-    Coefficients coefficients[kDepth];
-    Memory memory[kDepth] = {};
-    alignas(16) double dry[kRing][2] = {};
+    ChainKernel kernelUsed;
+    // The kernels' state, placed at the 32-byte boundary its vectors need
+    // inside this buffer, so that the chain (and the effect holding it) asks
+    // no more alignment than plain new gives. Trivially destructible.
+    alignas(16) unsigned char stateStorage[sizeof(ChainState) + alignof(ChainState) - 16];
+    ChainState& state;
 };
 
 }  // namespace gelmira

@@ -6,6 +6,8 @@
 // the thread that processes audio (or to a single thread before audio runs).
 #pragma once
 
+#include <emmintrin.h>
+
 #include "dsp/anti_denormal.h"
 
 namespace hoverin {
@@ -46,6 +48,8 @@ public:
     double lastOutput() const { return stageOut[3]; }
 
 private:
+    friend class StereoPhaser;
+
     float feedback = 0.0f;
     float rate = 0.5f;
     float octaves = 1.0f;
@@ -84,5 +88,94 @@ inline double PhaserChannel::processSample(double input) {
         sweepStep = sweepFactor;
     return u;
 }
+
+// A left and a right channel run together for a run of samples: their stage
+// memories and feedback in the two lanes of vectors, their sweeps in locals,
+// so that no memory reaches the loop through a store and a load. Every lane
+// performs processSample's operations in its order, so each channel gives
+// the bits it gives alone. Built on the stack of the audio thread: take()
+// copies the channels in, give() copies them back; between the two, nothing
+// else may read or change them.
+class StereoPhaser {
+public:
+    void take(const PhaserChannel& left, const PhaserChannel& right) {
+        feedback = _mm_set_pd(right.feedback, left.feedback);
+        in0 = _mm_set_pd(right.stageIn[0], left.stageIn[0]);
+        in1 = _mm_set_pd(right.stageIn[1], left.stageIn[1]);
+        in2 = _mm_set_pd(right.stageIn[2], left.stageIn[2]);
+        in3 = _mm_set_pd(right.stageIn[3], left.stageIn[3]);
+        out0 = _mm_set_pd(right.stageOut[0], left.stageOut[0]);
+        out1 = _mm_set_pd(right.stageOut[1], left.stageOut[1]);
+        out2 = _mm_set_pd(right.stageOut[2], left.stageOut[2]);
+        out3 = _mm_set_pd(right.stageOut[3], left.stageOut[3]);
+        sweepL = Sweep::of(left);
+        sweepR = Sweep::of(right);
+    }
+    void give(PhaserChannel& left, PhaserChannel& right) const {
+        give(left, 0);
+        give(right, 1);
+        sweepL.into(left);
+        sweepR.into(right);
+    }
+
+    // One sample of each channel (left, right lanes); returns the last
+    // stages' outputs.
+    __m128d processSample(__m128d input) {
+        const __m128d one = _mm_set1_pd(1.0);
+        const __m128d w = _mm_set_pd(sweepR.value, sweepL.value);
+        const __m128d b = _mm_div_pd(_mm_sub_pd(one, w), _mm_add_pd(one, w));
+        __m128d u = _mm_add_pd(_mm_mul_pd(feedback, out3),
+                               _mm_add_pd(input, _mm_set1_pd(kPhaserInputOffset)));
+        u = stage(b, u, in0, out0);
+        u = stage(b, u, in1, out1);
+        u = stage(b, u, in2, out2);
+        u = stage(b, u, in3, out3);
+        sweepL.advance();
+        sweepR.advance();
+        return u;
+    }
+
+private:
+    // processSample's sweep: the same 32-bit steps.
+    struct Sweep {
+        float value, low, high, growth, step;
+        static Sweep of(const PhaserChannel& c) {
+            return {c.sweep, c.sweepMin, c.sweepMax, c.sweepFactor, c.sweepStep};
+        }
+        void into(PhaserChannel& c) const {
+            c.sweep = value;
+            c.sweepStep = step;
+        }
+        void advance() {
+            const float g = step * value;
+            value = g;
+            if (g > high)
+                step = 1.0f / growth;
+            else if (g < low)
+                step = growth;
+        }
+    };
+
+    static __m128d stage(__m128d b, __m128d u, __m128d& in, __m128d& out) {
+        const __m128d y = _mm_sub_pd(_mm_mul_pd(b, _mm_add_pd(u, out)), in);
+        in = u;
+        out = y;
+        return y;
+    }
+
+    void give(PhaserChannel& c, int lane) const {
+        const __m128d ins[4] = {in0, in1, in2, in3}, outs[4] = {out0, out1, out2, out3};
+        for (int k = 0; k < 4; ++k) {
+            alignas(16) double v[2];
+            _mm_store_pd(v, ins[k]);
+            c.stageIn[k] = v[lane];
+            _mm_store_pd(v, outs[k]);
+            c.stageOut[k] = v[lane];
+        }
+    }
+
+    __m128d feedback, in0, in1, in2, in3, out0, out1, out2, out3;
+    Sweep sweepL, sweepR;
+};
 
 }  // namespace hoverin

@@ -21,6 +21,17 @@ struct StageChain {
     }
 };
 
+// The two lanes of v, narrowed as static_cast narrows.
+inline void store(__m128d v, float* left, float* right) {
+    const __m128 f = _mm_cvtpd_ps(v);
+    *left = _mm_cvtss_f32(f);
+    *right = _mm_cvtss_f32(_mm_shuffle_ps(f, f, 1));
+}
+inline void store(__m128d v, double* left, double* right) {
+    _mm_storel_pd(left, v);
+    _mm_storeh_pd(right, v);
+}
+
 }  // namespace
 
 void Hoverin::configureChannels(const PhaserControls& c) {
@@ -37,7 +48,6 @@ void Hoverin::processBlock(Sample** inputs, Sample** outputs, VstInt32 sampleFra
     const Sample* inRight = inputs[1];
     Sample* outLeft = outputs[0];
     Sample* outRight = outputs[1];
-    double dl = dryLeft, dr = dryRight, wl = wetLeft, wr = wetRight;
     // A restart is taken before the controls, so the controls published
     // before it are taken too; it is looked for at the start of the block and
     // with each new set of controls, so one published while the block runs
@@ -47,30 +57,43 @@ void Hoverin::processBlock(Sample** inputs, Sample** outputs, VstInt32 sampleFra
     // would otherwise be read again after every store.
     const PhaserControls* c = &controls.current();
     double mix = c->mix, gain = c->gain;
+    // Both channels run in the lanes of one vector; they are handed back
+    // whenever new controls or a restart reach them.
+    StereoPhaser phaser;
+    phaser.take(left, right);
+    __m128d dry = _mm_set_pd(dryRight, dryLeft), wet = _mm_set_pd(wetRight, wetLeft);
     for (VstInt32 i = 0; i < sampleFrames; ++i) {
-        if (controls.takeNewest(seenControls)) {
-            restart |= restarts.takeNewest(seenRestarts) != nullptr;
-            c = &controls.current();  // at least as new as the restart's controls
-            configureChannels(*c);
-            mix = c->mix;
-            gain = c->gain;
+        const bool fresh = controls.takeNewest(seenControls) != nullptr;
+        if (fresh || restart) {
+            phaser.give(left, right);
+            if (fresh) {
+                restart |= restarts.takeNewest(seenRestarts) != nullptr;
+                c = &controls.current();  // at least as new as the restart's controls
+                configureChannels(*c);
+                mix = c->mix;
+                gain = c->gain;
+            }
+            if (restart) {
+                left.restartSweep();
+                right.restartSweep();
+                restart = false;
+            }
+            phaser.take(left, right);
         }
-        if (restart) {
-            left.restartSweep();
-            right.restartSweep();
-            restart = false;
-        }
-        dl = inLeft[i];
-        dr = inRight[i];
-        wl = left.processSample(dl);
-        wr = right.processSample(dr);
-        outLeft[i] = static_cast<Sample>(((1.0 - mix) * dl + mix * wl) * gain);
-        outRight[i] = static_cast<Sample>(((1.0 - mix) * dr + mix * wr) * gain);
+        dry = _mm_set_pd(static_cast<double>(inRight[i]), static_cast<double>(inLeft[i]));
+        wet = phaser.processSample(dry);
+        // ((1 − mix)·dry + mix·wet)·gain in each lane.
+        const __m128d out =
+            _mm_mul_pd(_mm_add_pd(_mm_mul_pd(_mm_set1_pd(1.0 - mix), dry),
+                                  _mm_mul_pd(_mm_set1_pd(mix), wet)),
+                       _mm_set1_pd(gain));
+        store(out, outLeft + i, outRight + i);
     }
-    dryLeft = dl;
-    dryRight = dr;
-    wetLeft = wl;
-    wetRight = wr;
+    phaser.give(left, right);
+    dryLeft = _mm_cvtsd_f64(dry);
+    dryRight = _mm_cvtsd_f64(_mm_unpackhi_pd(dry, dry));
+    wetLeft = _mm_cvtsd_f64(wet);
+    wetRight = _mm_cvtsd_f64(_mm_unpackhi_pd(wet, wet));
     // A non-finite input sample reaches the first stage's memories and stays
     // there, so the rule finds it, as it needs to, even where it came through
     // the dry path.

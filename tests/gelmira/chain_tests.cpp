@@ -1,4 +1,5 @@
-// The block kernel against the units run sample by sample.
+// The block kernels (128-bit and 256-bit, both run here) against the units
+// run sample by sample.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,6 +7,7 @@
 #include <memory>
 
 #include "chain_reference.h"
+#include "dsp/recovery.h"
 
 using namespace gelmiratest;
 
@@ -30,6 +32,20 @@ Stereo reference(const ChainSettings& first, const Stereo& in, const ChainSettin
 
 Stereo signal(int frames) { return {noise(frames, 7), noise(frames, 99, 0.3f)}; }
 
+// Every chain test runs once with each kernel.
+class GelmiraChain : public ::testing::TestWithParam<ChainKernel> {
+protected:
+    std::unique_ptr<FilterChain> makeChain() const {
+        return std::make_unique<FilterChain>(ChainSettings(), GetParam());
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Kernels, GelmiraChain,
+                         ::testing::Values(ChainKernel::kSse2, ChainKernel::kAvx2),
+                         [](const ::testing::TestParamInfo<ChainKernel>& info) {
+                             return info.param == ChainKernel::kSse2 ? "Sse2" : "Avx2";
+                         });
+
 void update(FilterChain& chain, const ChainSettings& s) {
     chain.change([&](ChainSettings& v) {
         v.stages = s.stages;
@@ -37,13 +53,13 @@ void update(FilterChain& chain, const ChainSettings& s) {
     });
 }
 
-TEST(GelmiraChain, BlocksOfAnySizeGiveTheReferenceBits) {
+TEST_P(GelmiraChain, BlocksOfAnySizeGiveTheReferenceBits) {
     const ChainSettings s = makeSettings(123.471f, 2.5f, 0.7f, 5000.0f, 80.0f);
     const Stereo in = signal(6000);
     const Stereo want = reference(s, in);
     for (int block : {1, 2, 7, 38, 39, 40, 41, 64, 512, 6000}) {
         SCOPED_TRACE(block);
-        auto chain = std::make_unique<FilterChain>();
+        auto chain = makeChain();
         update(*chain, s);
         Stereo out = in;  // in place
         for (size_t at = 0; at < in.l.size(); at += block) {
@@ -56,11 +72,11 @@ TEST(GelmiraChain, BlocksOfAnySizeGiveTheReferenceBits) {
     }
 }
 
-TEST(GelmiraChain, DoubleBuffersRunTheSame32BitChain) {
+TEST_P(GelmiraChain, DoubleBuffersRunTheSame32BitChain) {
     const ChainSettings s = makeSettings(200.0f, 0.0f, 1.0f);
     const Stereo in = signal(3000);
     const Stereo want = reference(s, in);
-    auto chain = std::make_unique<FilterChain>();
+    auto chain = makeChain();
     update(*chain, s);
     std::vector<double> l(in.l.begin(), in.l.end()), r(in.r.begin(), in.r.end());
     std::vector<double> outL(l.size()), outR(r.size());
@@ -70,7 +86,7 @@ TEST(GelmiraChain, DoubleBuffersRunTheSame32BitChain) {
         ASSERT_EQ(outR[i], double(want.r[i])) << i;
     }
     // 64-bit input is narrowed to 32-bit first.
-    auto narrow = std::make_unique<FilterChain>();
+    auto narrow = makeChain();
     update(*narrow, s);
     std::vector<double> fine(l);
     for (double& v : fine) v += 1e-12;
@@ -79,13 +95,13 @@ TEST(GelmiraChain, DoubleBuffersRunTheSame32BitChain) {
     for (size_t i = 0; i < l.size(); ++i) ASSERT_EQ(outL[i], double(mono.l[i])) << i;
 }
 
-TEST(GelmiraChain, NewSettingsBetweenBlocksApplyFromTheNextSample) {
+TEST_P(GelmiraChain, NewSettingsBetweenBlocksApplyFromTheNextSample) {
     const ChainSettings a = makeSettings(100.0f, 0.0f, 1.0f);
     const ChainSettings b = makeSettings(310.0f, 5.0f, 0.4f, 3000.0f, 200.0f);
     const Stereo in = signal(4000);
     const size_t at = 1234;
     const Stereo want = reference(a, in, &b, at);
-    auto chain = std::make_unique<FilterChain>();
+    auto chain = makeChain();
     update(*chain, a);
     Stereo out{std::vector<float>(4000), std::vector<float>(4000)};
     chain->process(in.l.data(), in.r.data(), out.l.data(), out.r.data(), at);
@@ -99,17 +115,22 @@ TEST(GelmiraChain, NewSettingsBetweenBlocksApplyFromTheNextSample) {
 // The suite's recovery rule: the block that met the bad sample reaches the
 // host finite, and the next block is what a fresh chain with the same
 // settings makes of it.
-TEST(GelmiraChain, NonFiniteInputIsForgottenAfterItsBlock) {
+TEST_P(GelmiraChain, NonFiniteInputIsForgottenAfterItsBlock) {
     const ChainSettings s = makeSettings(150.0f, 3.0f, 1.0f);
-    for (float bad : {NAN, INFINITY, -INFINITY}) {
-        auto chain = std::make_unique<FilterChain>();
+    // A runaway input (finite, far past any audio) meets the same rule.
+    for (float bad : {NAN, INFINITY, -INFINITY, 1e30f}) {
+        auto chain = makeChain();
         update(*chain, s);
         Stereo block = signal(256);
         block.l[100] = bad;
         block.r[10] = bad;
+        // The units' output with the rule's zeroing: the same bits.
+        Stereo want = reference(s, block);
+        dsp::zeroInsane(want.l.data(), 256);
+        dsp::zeroInsane(want.r.data(), 256);
         chain->process(block.l.data(), block.r.data(), block.l.data(), block.r.data(), 256);
-        for (size_t i = 0; i < block.l.size(); ++i)
-            ASSERT_TRUE(std::isfinite(block.l[i]) && std::isfinite(block.r[i])) << bad << " " << i;
+        ASSERT_EQ(0, std::memcmp(block.l.data(), want.l.data(), want.l.size() * sizeof(float)));
+        ASSERT_EQ(0, std::memcmp(block.r.data(), want.r.data(), want.r.size() * sizeof(float)));
         EXPECT_TRUE(chain->memoriesSane());
         Stereo next = signal(1024);
         chain->process(next.l.data(), next.r.data(), next.l.data(), next.r.data(), 1024);
@@ -123,17 +144,18 @@ TEST(GelmiraChain, NonFiniteInputIsForgottenAfterItsBlock) {
     }
 }
 
-// The block kernel (two channels a lane, forty stages in flight) against the
-// units run sample by sample, for block lengths around the pipeline's and
-// the ring's sizes, in both precisions: a fresh chain, one call, the same bits.
-TEST(GelmiraChain, KernelMatchesTheScalarReferenceAtEveryBlockLength) {
+// The block kernel (forty stages in flight) against the units run sample by
+// sample, for short blocks, vector-length neighbours and lengths around the
+// pipeline's depth and the ring's size, in both precisions: a fresh chain,
+// one call, the same bits.
+TEST_P(GelmiraChain, KernelMatchesTheScalarReferenceAtEveryBlockLength) {
     const ChainSettings s = makeSettings(110.0f, 4.0f, 0.8f, 7000.0f, 60.0f);
-    for (int n : {0, 1, 2, 3, 15, 16, 17, 31, 64, 511, 4096}) {
+    for (int n : {0, 1, 2, 3, 15, 16, 17, 31, 39, 40, 41, 64, 79, 80, 81, 511, 4096}) {
         SCOPED_TRACE(n);
         const Stereo in = signal(n + 1);  // one guard sample past the block
         const Stereo want = reference(s, in);
 
-        auto single = std::make_unique<FilterChain>();
+        auto single = makeChain();
         update(*single, s);
         Stereo out{std::vector<float>(n + 1, 7.0f), std::vector<float>(n + 1, 7.0f)};
         single->process(in.l.data(), in.r.data(), out.l.data(), out.r.data(), n);
@@ -144,7 +166,7 @@ TEST(GelmiraChain, KernelMatchesTheScalarReferenceAtEveryBlockLength) {
         EXPECT_EQ(out.l[n], 7.0f);  // nothing written past the block
         EXPECT_EQ(out.r[n], 7.0f);
 
-        auto twice = std::make_unique<FilterChain>();
+        auto twice = makeChain();
         update(*twice, s);
         std::vector<double> l(in.l.begin(), in.l.end()), r(in.r.begin(), in.r.end());
         std::vector<double> dl(n + 1, 7.0), dr(n + 1, 7.0);
@@ -155,6 +177,60 @@ TEST(GelmiraChain, KernelMatchesTheScalarReferenceAtEveryBlockLength) {
         }
         EXPECT_EQ(dl[n], 7.0);
         EXPECT_EQ(dr[n], 7.0);
+    }
+}
+
+// A set arriving while a block runs: the kernel ends its segment before the
+// sample the set arrived at, drains, and the rest of the block takes the new
+// set, as the units switched before that sample give. The kernels are called
+// directly with a check that reports the arrival at a chosen sample.
+template <class Sample>
+void runWithArrivalAt(ChainKernel kernel, const Stereo& in, int n, int at, const ChainSettings& a,
+                      const ChainSettings& b, Stereo& out) {
+    struct Arrival {
+        int asked = 0, at;
+        static bool arrived(void* self) {
+            Arrival& s = *static_cast<Arrival*>(self);
+            return ++s.asked == s.at;  // asked before samples 1, 2, ...
+        }
+    } arrival{0, at};
+    auto state = std::make_unique<ChainState>();
+    loadSettings(*state, a);
+    std::vector<Sample> l(in.l.begin(), in.l.begin() + n), r(in.r.begin(), in.r.begin() + n);
+    int done = 0;
+    while (done < n) {
+        const NewerCheck check{&Arrival::arrived, &arrival};
+        done += kernel == ChainKernel::kAvx2
+                    ? segmentAvx2(*state, l.data() + done, r.data() + done, l.data() + done,
+                                  r.data() + done, n - done, check)
+                    : segmentSse2(*state, l.data() + done, r.data() + done, l.data() + done,
+                                  r.data() + done, n - done, check);
+        if (done < n) loadSettings(*state, b);
+    }
+    out.l.assign(l.begin(), l.end());
+    out.r.assign(r.begin(), r.end());
+}
+
+TEST_P(GelmiraChain, ASetArrivingMidBlockTakesEffectAtItsSample) {
+    const ChainSettings a = makeSettings(100.0f, 0.0f, 1.0f);
+    const ChainSettings b = makeSettings(310.0f, 5.0f, 0.4f, 3000.0f, 200.0f);
+    const Stereo in = signal(4096);
+    const struct {
+        int frames, at;
+    } cases[] = {{2, 1}, {17, 16}, {41, 1}, {41, 39}, {41, 40}, {64, 20}, {81, 40},
+                 {511, 300}, {4096, 39}, {4096, 4000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.frames << " frames, new set at " << c.at);
+        const Stereo part{{in.l.begin(), in.l.begin() + c.frames},
+                          {in.r.begin(), in.r.begin() + c.frames}};
+        const Stereo want = reference(a, part, &b, c.at);
+        Stereo single, twice;
+        runWithArrivalAt<float>(GetParam(), in, c.frames, c.at, a, b, single);
+        runWithArrivalAt<double>(GetParam(), in, c.frames, c.at, a, b, twice);
+        ASSERT_EQ(0, std::memcmp(single.l.data(), want.l.data(), c.frames * sizeof(float)));
+        ASSERT_EQ(0, std::memcmp(single.r.data(), want.r.data(), c.frames * sizeof(float)));
+        ASSERT_EQ(0, std::memcmp(twice.l.data(), want.l.data(), c.frames * sizeof(float)));
+        ASSERT_EQ(0, std::memcmp(twice.r.data(), want.r.data(), c.frames * sizeof(float)));
     }
 }
 

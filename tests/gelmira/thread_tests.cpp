@@ -17,11 +17,11 @@ namespace {
 // A writer flips the chain between two whole sets while the audio thread
 // runs blocks. Replaying the input through the units, each output sample
 // must be the one its set before, or the other set from that sample on,
-// gives: a torn or late set matches neither.
-TEST(GelmiraThreads, EverySampleUsesOneWholeSet) {
+// gives: a torn or late set matches neither. Each kernel in turn.
+void everySampleUsesOneWholeSet(ChainKernel kernel) {
     const ChainSettings sets[2] = {makeSettings(100.0f, 0.0f, 1.0f, 4000.0f, 30.0f),
                                    makeSettings(120.0f, 2.0f, 0.6f, 9000.0f, 90.0f)};
-    auto chain = std::make_unique<FilterChain>();
+    auto chain = std::make_unique<FilterChain>(ChainSettings(), kernel);
     auto publish = [&](int which) {
         chain->change([&](ChainSettings& v) {
             v.stages = sets[which].stages;
@@ -68,6 +68,13 @@ TEST(GelmiraThreads, EverySampleUsesOneWholeSet) {
         ASSERT_EQ(r, outR[i]) << "sample " << i;
     }
     EXPECT_GT(switches, 0);
+}
+
+TEST(GelmiraThreads, EverySampleUsesOneWholeSet) {
+    for (ChainKernel kernel : {ChainKernel::kSse2, ChainKernel::kAvx2}) {
+        SCOPED_TRACE(kernel == ChainKernel::kSse2 ? "128-bit kernel" : "256-bit kernel");
+        everySampleUsesOneWholeSet(kernel);
+    }
 }
 
 // Two threads change parameters and read displays through the library while

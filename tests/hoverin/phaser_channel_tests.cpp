@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -192,6 +193,71 @@ TEST(PhaserLoop, MemoriesAreSaneUntilNonFiniteOrRunawayAndClearedRecover) {
         EXPECT_EQ(c.sweepValue(), sweep);  // the sweep is no filter memory
         EXPECT_EQ(c.lastOutput(), 0.0);
         for (int n = 0; n < 100; ++n) ASSERT_TRUE(std::isfinite(c.processSample(0.25)));
+    }
+}
+
+// The two channels run together in vector lanes against each run alone,
+// bit for bit: over runs of many lengths, with the channels handed back and
+// changed (new feedback, a restart) mid-run as the block loop does, with
+// channels that differ, and through a non-finite sample.
+TEST(StereoPhaser, EachLaneGivesTheBitsOfItsChannelAlone) {
+    struct Case {
+        int frames, changeAt;
+        double bad;  // put into the left input at sample frames / 2 (0: none)
+    };
+    const Case cases[] = {{1, -1, 0},    {2, 1, 0},    {3, -1, 0},      {17, 16, 0},
+                          {64, 20, 0},   {511, -1, 0}, {4096, 3000, 0}, {300, 100, kNaN},
+                          {300, -1, kInf}, {300, 200, 2e7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.frames << " frames, change at " << c.changeAt
+                                          << ", bad " << c.bad);
+        // The right channel starts elsewhere in its sweep, with other memories.
+        PhaserChannel left = defaultChannel(0.6f), right = defaultChannel(0.6f);
+        right.configure(-0.3f, 16.0f, 3.0f, 500.0f, 48000.0f);
+        right.restartSweep();
+        for (int n = 0; n < 50; ++n) right.processSample(0.1 * n);
+        PhaserChannel soloL = left, soloR = right;
+
+        std::vector<double> wantL(c.frames), wantR(c.frames), gotL(c.frames), gotR(c.frames);
+        auto input = [&](int i, bool isLeft) {
+            if (isLeft && c.bad != 0 && i == c.frames / 2) return c.bad;
+            return std::sin(0.01 * i * (isLeft ? 3 : 7)) * 0.5;
+        };
+        auto change = [](PhaserChannel& ch) {
+            ch.configure(0.9f, 8.0f, 2.0f, 200.0f, 44100.0f);
+            ch.restartSweep();
+        };
+        for (int i = 0; i < c.frames; ++i) {
+            if (i == c.changeAt) change(soloL), change(soloR);
+            wantL[i] = soloL.processSample(input(i, true));
+            wantR[i] = soloR.processSample(input(i, false));
+        }
+        StereoPhaser both;
+        both.take(left, right);
+        for (int i = 0; i < c.frames; ++i) {
+            if (i == c.changeAt) {
+                both.give(left, right);
+                change(left), change(right);
+                both.take(left, right);
+            }
+            alignas(16) double out[2];
+            _mm_store_pd(out, both.processSample(_mm_set_pd(input(i, false), input(i, true))));
+            gotL[i] = out[0];
+            gotR[i] = out[1];
+        }
+        both.give(left, right);
+        ASSERT_EQ(0, std::memcmp(gotL.data(), wantL.data(), c.frames * sizeof(double)));
+        ASSERT_EQ(0, std::memcmp(gotR.data(), wantR.data(), c.frames * sizeof(double)));
+        // What was handed back is each channel's state: both go on alike.
+        EXPECT_EQ(left.sweepValue(), soloL.sweepValue());
+        EXPECT_EQ(right.sweepNextFactor(), soloR.sweepNextFactor());
+        EXPECT_EQ(left.memoriesSane(), soloL.memoriesSane());
+        for (int n = 0; n < 3; ++n) {
+            const double l = left.processSample(0.2), r = right.processSample(0.2);
+            const double sl = soloL.processSample(0.2), sr = soloR.processSample(0.2);
+            ASSERT_EQ(0, std::memcmp(&l, &sl, sizeof l));
+            ASSERT_EQ(0, std::memcmp(&r, &sr, sizeof r));
+        }
     }
 }
 
