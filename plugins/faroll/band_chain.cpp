@@ -33,8 +33,11 @@ void forEachSection(Chain& chain, F f) {
     }
 }
 
+}  // namespace
+
 template <class Sample>
-void loadMemories(ChainLanes& lanes, const BandChain<Sample>& chain) {
+void loadChainLanes(ChainLanes& lanes, const BandChain<Sample>& chain) {
+    loadCoefficients(lanes, chain);
     forEachSection(chain, [&](const auto& s, int k) {
         lanes.x1[0][k] = s.x1L, lanes.x1[1][k] = s.x1R;
         lanes.x2[0][k] = s.x2L, lanes.x2[1][k] = s.x2R;
@@ -44,7 +47,7 @@ void loadMemories(ChainLanes& lanes, const BandChain<Sample>& chain) {
 }
 
 template <class Sample>
-void storeMemories(BandChain<Sample>& chain, const ChainLanes& lanes) {
+void storeChainMemories(BandChain<Sample>& chain, const ChainLanes& lanes) {
     forEachSection(chain, [&](auto& s, int k) {
         s.x1L = static_cast<Sample>(lanes.x1[0][k]), s.x1R = static_cast<Sample>(lanes.x1[1][k]);
         s.x2L = static_cast<Sample>(lanes.x2[0][k]), s.x2R = static_cast<Sample>(lanes.x2[1][k]);
@@ -52,6 +55,13 @@ void storeMemories(BandChain<Sample>& chain, const ChainLanes& lanes) {
         s.y2L = static_cast<Sample>(lanes.y2[0][k]), s.y2R = static_cast<Sample>(lanes.y2[1][k]);
     });
 }
+
+template void loadChainLanes(ChainLanes&, const BandChain<float>&);
+template void loadChainLanes(ChainLanes&, const BandChain<double>&);
+template void storeChainMemories(BandChain<float>&, const ChainLanes&);
+template void storeChainMemories(BandChain<double>&, const ChainLanes&);
+
+namespace {
 
 // The kernels' question before each frame, asked of the hand-over.
 struct NewerDesign {
@@ -73,8 +83,7 @@ void processBlock(Published<BandDesign>& designs, BandChain<Sample>& chain, cons
         if (const BandDesign* design = designs.takeNewest(chain.seen))
             applyBandDesign(chain, *design);
         ChainLanes lanes;
-        loadCoefficients(lanes, chain);
-        loadMemories(lanes, chain);
+        loadChainLanes(lanes, chain);
         NewerDesign newer{&designs, &chain.seen};
         const DesignPoll poll{&NewerDesign::poll, &newer};
         // A run ends early when a newer design waits: it is taken and the
@@ -91,7 +100,7 @@ void processBlock(Published<BandDesign>& designs, BandChain<Sample>& chain, cons
                 newer.design = nullptr;
             }
         }
-        storeMemories(chain, lanes);
+        storeChainMemories(chain, lanes);
     }
     dsp::recoverAfterBlock(chain, outL, outR, frames < 0 ? 0 : frames);
 }

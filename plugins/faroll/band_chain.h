@@ -73,6 +73,13 @@ void processBandChainBlock(Published<BandDesign>& designs, BandChain<double>& ch
                            const double* inL, const double* inR, double* outL, double* outR,
                            int frames);
 
+// The chain's coefficients and memories in the kernels' layout (any thread
+// that owns the chain), and its memories back from that layout.
+template <class Sample>
+void loadChainLanes(ChainLanes& lanes, const BandChain<Sample>& chain);
+template <class Sample>
+void storeChainMemories(BandChain<Sample>& chain, const ChainLanes& lanes);
+
 // Copies the design's coefficients into the chain; the memories stay.
 template <class Sample>
 void applyBandDesign(BandChain<Sample>& chain, const BandDesign& design) {
