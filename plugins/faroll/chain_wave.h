@@ -5,6 +5,8 @@
 //   V                     a vector of doubles: left and right of kWidth sections
 //   kWidth                sections per vector (1 or 2)
 //   mul, add, sub, div    lane-wise IEEE operations
+//   roundToFloat(v)       each lane rounded to a 32-bit float and widened back
+//   splatValue(c)         c in every lane
 //   splat(c, k)           coefficient c of sections k .. k + kWidth - 1, in both channels
 //   gather(m, k)          memory m ([channel][section]) of those sections
 //   scatter(v, m, k)      the reverse
