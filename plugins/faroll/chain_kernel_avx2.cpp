@@ -49,25 +49,16 @@ struct Avx2Ops {
     static V select(V m, V a, V b) { return _mm256_blendv_pd(b, a, m); }
 };
 
-template <class Sample>
-int run(ChainLanes& lanes, const Sample* inL, const Sample* inR, Sample* outL, Sample* outR,
-        int frames, DesignPoll poll) {
-    ChainWave<Avx2Ops, Sample> wave(lanes);
-    const int taken = wave.run(inL, inR, outL, outR, frames, poll);
-    wave.store(lanes);
-    return taken;
-}
-
 }  // namespace
 
 int runChainAvx2(ChainLanes& lanes, const float* inL, const float* inR, float* outL,
                  float* outR, int frames, DesignPoll poll) {
-    return run(lanes, inL, inR, outL, outR, frames, poll);
+    return runWave<Avx2Ops>(lanes, inL, inR, outL, outR, frames, poll);
 }
 
 int runChainAvx2(ChainLanes& lanes, const double* inL, const double* inR, double* outL,
                  double* outR, int frames, DesignPoll poll) {
-    return run(lanes, inL, inR, outL, outR, frames, poll);
+    return runWave<Avx2Ops>(lanes, inL, inR, outL, outR, frames, poll);
 }
 
 }  // namespace faroll

@@ -34,25 +34,16 @@ struct Sse2Ops {
     static V select(V m, V a, V b) { return _mm_or_pd(_mm_and_pd(m, a), _mm_andnot_pd(m, b)); }
 };
 
-template <class Sample>
-int run(ChainLanes& lanes, const Sample* inL, const Sample* inR, Sample* outL, Sample* outR,
-        int frames, DesignPoll poll) {
-    ChainWave<Sse2Ops, Sample> wave(lanes);
-    const int taken = wave.run(inL, inR, outL, outR, frames, poll);
-    wave.store(lanes);
-    return taken;
-}
-
 }  // namespace
 
 int runChainSse2(ChainLanes& lanes, const float* inL, const float* inR, float* outL,
                  float* outR, int frames, DesignPoll poll) {
-    return run(lanes, inL, inR, outL, outR, frames, poll);
+    return runWave<Sse2Ops>(lanes, inL, inR, outL, outR, frames, poll);
 }
 
 int runChainSse2(ChainLanes& lanes, const double* inL, const double* inR, double* outL,
                  double* outR, int frames, DesignPoll poll) {
-    return run(lanes, inL, inR, outL, outR, frames, poll);
+    return runWave<Sse2Ops>(lanes, inL, inR, outL, outR, frames, poll);
 }
 
 }  // namespace faroll

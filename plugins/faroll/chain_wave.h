@@ -175,4 +175,14 @@ private:
     int newest = 0;
 };
 
+// One run of a kernel: the chain taken from lanes, run, and its memories put back.
+template <class Ops, class Sample>
+int runWave(ChainLanes& lanes, const Sample* inL, const Sample* inR, Sample* outL,
+            Sample* outR, int frames, DesignPoll poll) {
+    ChainWave<Ops, Sample> wave(lanes);
+    const int taken = wave.run(inL, inR, outL, outR, frames, poll);
+    wave.store(lanes);
+    return taken;
+}
+
 }  // namespace faroll
