@@ -1,65 +1,107 @@
 #include "plugins/faroll/band_chain.h"
 
-#include "dsp/peak_section_sse2.h"
 #include "dsp/recovery.h"
-#include "plugins/faroll/packed_shelf_cascade.h"
 
 namespace faroll {
 
-using dsp::PackedPeakSection;
 namespace {
 
-// The chain held in registers for one block: both channels of a section in
-// one SSE2 register, bit-identical to processBandChain.
 template <class Sample>
-struct PackedChain {
-    PackedShelfCascade<Sample> low;
-    PackedPeakSection mid[6];
-    PackedShelfCascade<Sample> high;
-
-    void setCoefficients(const BandChain<Sample>& c) {
-        low.setCoefficients(c.low);
-        for (int k = 0; k < 6; ++k) mid[k].setCoefficients(c.mid[k]);
-        high.setCoefficients(c.high);
-    }
-    void load(const BandChain<Sample>& c) {
-        setCoefficients(c);
-        low.loadState(c.low);
-        for (int k = 0; k < 6; ++k) mid[k].loadState(c.mid[k]);
-        high.loadState(c.high);
-    }
-    void store(BandChain<Sample>& c) const {
-        low.storeState(c.low);
-        for (int k = 0; k < 6; ++k) mid[k].storeState(c.mid[k]);
-        high.storeState(c.high);
-    }
-
-    __m128d process(__m128d x) {
-        x = low.process(x);
-        for (auto& s : mid) {
-            const __m128d y = roundToSample<Sample>(s.output(x));
-            s.push(x, y);
-            x = y;
+void loadCoefficients(ChainLanes& lanes, const BandChain<Sample>& chain) {
+    for (int k = 0; k < 6; ++k) {
+        const ShelfSection<Sample>* shelves[2] = {&chain.low.sections[k], &chain.high.sections[k]};
+        const int at[2] = {k, ChainLanes::kFirstHighShelf + k};
+        for (int c = 0; c < 2; ++c) {
+            const ShelfSection<Sample>& s = *shelves[c];
+            lanes.b0[at[c]] = s.b0, lanes.b1[at[c]] = s.b1, lanes.b2[at[c]] = s.b2;
+            lanes.a0[at[c]] = 1.0, lanes.a1[at[c]] = s.a1, lanes.a2[at[c]] = s.a2;
         }
-        return high.process(x);
+        const PeakSection<Sample>& p = chain.mid[k];
+        const int m = ChainLanes::kFirstPeak + k;
+        lanes.b0[m] = p.b0, lanes.b1[m] = p.b1, lanes.b2[m] = p.b2;
+        lanes.a0[m] = p.a0, lanes.a1[m] = p.a1, lanes.a2[m] = p.a2;
+    }
+}
+
+// Calls f(section memories, lane index) for the chain's eighteen sections.
+template <class Chain, class F>
+void forEachSection(Chain& chain, F f) {
+    for (int k = 0; k < 6; ++k) {
+        f(chain.low.sections[k], k);
+        f(chain.mid[k], ChainLanes::kFirstPeak + k);
+        f(chain.high.sections[k], ChainLanes::kFirstHighShelf + k);
+    }
+}
+
+}  // namespace
+
+template <class Sample>
+void loadChainLanes(ChainLanes& lanes, const BandChain<Sample>& chain) {
+    loadCoefficients(lanes, chain);
+    forEachSection(chain, [&](const auto& s, int k) {
+        lanes.x1[0][k] = s.x1L, lanes.x1[1][k] = s.x1R;
+        lanes.x2[0][k] = s.x2L, lanes.x2[1][k] = s.x2R;
+        lanes.y1[0][k] = s.y1L, lanes.y1[1][k] = s.y1R;
+        lanes.y2[0][k] = s.y2L, lanes.y2[1][k] = s.y2R;
+    });
+}
+
+template <class Sample>
+void storeChainMemories(BandChain<Sample>& chain, const ChainLanes& lanes) {
+    forEachSection(chain, [&](auto& s, int k) {
+        s.x1L = static_cast<Sample>(lanes.x1[0][k]), s.x1R = static_cast<Sample>(lanes.x1[1][k]);
+        s.x2L = static_cast<Sample>(lanes.x2[0][k]), s.x2R = static_cast<Sample>(lanes.x2[1][k]);
+        s.y1L = static_cast<Sample>(lanes.y1[0][k]), s.y1R = static_cast<Sample>(lanes.y1[1][k]);
+        s.y2L = static_cast<Sample>(lanes.y2[0][k]), s.y2R = static_cast<Sample>(lanes.y2[1][k]);
+    });
+}
+
+template void loadChainLanes(ChainLanes&, const BandChain<float>&);
+template void loadChainLanes(ChainLanes&, const BandChain<double>&);
+template void storeChainMemories(BandChain<float>&, const ChainLanes&);
+template void storeChainMemories(BandChain<double>&, const ChainLanes&);
+
+namespace {
+
+// The kernels' question before each frame, asked of the hand-over.
+struct NewerDesign {
+    Published<BandDesign>* designs;
+    unsigned long* seen;
+    const BandDesign* design = nullptr;  // the one that ended the run, if any
+
+    static bool poll(void* context) {
+        NewerDesign& self = *static_cast<NewerDesign*>(context);
+        self.design = self.designs->takeNewest(*self.seen);
+        return self.design != nullptr;
     }
 };
 
 template <class Sample>
 void processBlock(Published<BandDesign>& designs, BandChain<Sample>& chain, const Sample* inL,
                   const Sample* inR, Sample* outL, Sample* outR, int frames) {
-    PackedChain<Sample> packed;
-    packed.load(chain);
-    for (int i = 0; i < frames; ++i) {
-        if (const BandDesign* design = designs.takeNewest(chain.seen)) {
+    if (frames > 0) {
+        if (const BandDesign* design = designs.takeNewest(chain.seen))
             applyBandDesign(chain, *design);
-            packed.setCoefficients(chain);
+        ChainLanes lanes;
+        loadChainLanes(lanes, chain);
+        NewerDesign newer{&designs, &chain.seen};
+        const DesignPoll poll{&NewerDesign::poll, &newer};
+        // A run ends early when a newer design waits: it is taken and the
+        // next run starts at the frame it applies to.
+        for (int done = 0; done < frames;) {
+            done += chain.kernel == ChainKernel::avx2
+                        ? runChainAvx2(lanes, inL + done, inR + done, outL + done, outR + done,
+                                       frames - done, poll)
+                        : runChainSse2(lanes, inL + done, inR + done, outL + done, outR + done,
+                                       frames - done, poll);
+            if (newer.design) {
+                applyBandDesign(chain, *newer.design);
+                loadCoefficients(lanes, chain);
+                newer.design = nullptr;
+            }
         }
-        const __m128d y = packed.process(_mm_set_pd(inR[i], inL[i]));
-        outL[i] = static_cast<Sample>(_mm_cvtsd_f64(y));
-        outR[i] = static_cast<Sample>(_mm_cvtsd_f64(_mm_unpackhi_pd(y, y)));
+        storeChainMemories(chain, lanes);
     }
-    packed.store(chain);
     dsp::recoverAfterBlock(chain, outL, outR, frames < 0 ? 0 : frames);
 }
 

@@ -2,8 +2,10 @@
 // identical peaking sections and the high shelf cascade, in that order.
 #pragma once
 
+#include "dsp/cpu_features.h"
 #include "dsp/peak_section.h"
 #include "realtime/published.h"
+#include "plugins/faroll/chain_kernels.h"
 #include "plugins/faroll/shelf_design.h"
 
 namespace faroll {
@@ -28,6 +30,9 @@ struct BandChain {
     ShelfCascade<Sample> high;
     // The hand-over's generation of the design the chain holds (audio thread).
     unsigned long seen = Published<BandDesign>::kNothingSeen;
+    // The vector kernel that runs its blocks: the widest this processor runs,
+    // asked once, when the chain is made.
+    ChainKernel kernel = dsp::cpuHasAvx2() ? ChainKernel::avx2 : ChainKernel::sse2;
 
     // One section's runaway memory reaches every later one, so the chain is
     // judged and cleared as a whole (dsp/recovery.h).
@@ -55,7 +60,8 @@ inline StereoPair<Sample> processBandChain(BandChain<Sample>& chain, Sample inL,
     return p;
 }
 
-// Audio thread. Runs frames samples of each channel through the chain; a
+// Audio thread. Runs frames samples of each channel through the chain with
+// its kernel, bit for bit as processBandChain would, frame after frame; a
 // design published meanwhile takes effect at the next sample. Each frame's
 // inputs are read before its outputs are written, so the outputs may be the
 // input buffers. Ends the block with the suite's recovery rule
@@ -66,6 +72,13 @@ void processBandChainBlock(Published<BandDesign>& designs, BandChain<float>& cha
 void processBandChainBlock(Published<BandDesign>& designs, BandChain<double>& chain,
                            const double* inL, const double* inR, double* outL, double* outR,
                            int frames);
+
+// The chain's coefficients and memories in the kernels' layout (any thread
+// that owns the chain), and its memories back from that layout.
+template <class Sample>
+void loadChainLanes(ChainLanes& lanes, const BandChain<Sample>& chain);
+template <class Sample>
+void storeChainMemories(BandChain<Sample>& chain, const ChainLanes& lanes);
 
 // Copies the design's coefficients into the chain; the memories stay.
 template <class Sample>

@@ -3,9 +3,11 @@
 // non-finite input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "dsp/cpu_features.h"
 #include "plugins/faroll/band_chain.h"
 #include "plugins/faroll/peak_design.h"
 #include "tests/support/signal.h"
@@ -145,43 +147,162 @@ TEST(BandChain, RunawayMemoriesAreClearedAtTheEndOfTheBlock) {
     EXPECT_EQ(chain.low.sections[0].x1L, 0.0);
 }
 
-// The packed block path against processBandChain sample by sample, at every
-// block length that meets a different edge of the loop, in both precisions,
-// with a new design published between blocks.
+// The kernels this processor runs, each asked for by name rather than
+// chosen, so that both are tested wherever AVX2 is there.
+std::vector<ChainKernel> runnableKernels() {
+    std::vector<ChainKernel> kernels{ChainKernel::sse2};
+    if (dsp::cpuHasAvx2()) kernels.push_back(ChainKernel::avx2);
+    return kernels;
+}
+
+const char* kernelName(ChainKernel k) { return k == ChainKernel::avx2 ? "avx2" : "sse2"; }
+
+// What a block must leave: processBandChain frame by frame, then the rule.
 template <class Sample>
-void blockMatchesScalarReference(int frames) {
+void referenceBlock(BandChain<Sample>& chain, const Sample* inL, const Sample* inR, Sample* outL,
+                    Sample* outR, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        const StereoPair<Sample> p = processBandChain(chain, inL[i], inR[i]);
+        outL[i] = p.left;
+        outR[i] = p.right;
+    }
+    dsp::recoverAfterBlock(chain, outL, outR, frames);
+}
+
+template <class Sample>
+void expectSameMemories(const BandChain<Sample>& got, const BandChain<Sample>& want) {
+    auto same = [](const auto& a, const auto& b) {
+        return a.x1L == b.x1L && a.x2L == b.x2L && a.x1R == b.x1R && a.x2R == b.x2R &&
+               a.y1L == b.y1L && a.y2L == b.y2L && a.y1R == b.y1R && a.y2R == b.y2R;
+    };
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_TRUE(same(got.low.sections[k], want.low.sections[k])) << "low " << k;
+        EXPECT_TRUE(same(got.mid[k], want.mid[k])) << "mid " << k;
+        EXPECT_TRUE(same(got.high.sections[k], want.high.sections[k])) << "high " << k;
+    }
+}
+
+BandDesign secondDesign() {
+    BandDesign d = someDesign();
+    designLowShelf(d.low, 90.0f, 5.0f, 48000.0f);
+    d.mid = peakCoefficients(3000.0f, -12.0f, 48000.0f);
+    designHighShelf(d.high, 6000.0f, -40.0f, 48000.0f);
+    return d;
+}
+
+// A sample the host may send that the filters must survive: at `at` (clamped
+// into the block) of the left channel; none when value is 0.
+struct Disturbance {
+    const char* name;
+    double value;
+    int at;
+};
+
+// Each kernel against processBandChain plus the recovery rule, sample for
+// sample and memory for memory: at every block length that meets a different
+// edge of the wave (shorter than, equal to and around its depth of 17 steps,
+// long), in both precisions, in place, with a new design published between
+// two blocks, and with non-finite or runaway input (the same blocks cleared,
+// the same samples zeroed).
+template <class Sample>
+void blockMatchesScalarReference(ChainKernel kernel, int frames, const Disturbance& bad) {
     Published<BandDesign> designs(someDesign());
     BandChain<Sample> chain, reference;
+    chain.kernel = kernel;
     applyBandDesign(reference, someDesign());
-    BandDesign second = someDesign();
-    designLowShelf(second.low, 90.0f, 5.0f, 48000.0f);
-    second.mid = peakCoefficients(3000.0f, -12.0f, 48000.0f);
-    designHighShelf(second.high, 6000.0f, -40.0f, 48000.0f);
     std::vector<Sample> l = signal<Sample>(2 * frames + 1, 11), r = signal<Sample>(2 * frames + 1, 12);
-    std::vector<Sample> outL(l.size(), Sample(7)), outR(l.size(), Sample(7));
-    processBandChainBlock(designs, chain, l.data(), r.data(), outL.data(), outR.data(), frames);
-    designs.publish(second);
-    processBandChainBlock(designs, chain, l.data() + frames, r.data() + frames,
-                          outL.data() + frames, outR.data() + frames, frames);
-    for (int i = 0; i < 2 * frames; ++i) {
-        if (i == frames) applyBandDesign(reference, second);
+    if (bad.value != 0 && frames > 0) l[std::min(bad.at, frames - 1)] = static_cast<Sample>(bad.value);
+    std::vector<Sample> outL = l, outR = r, wantL = l, wantR = r;
+    outL.back() = outR.back() = Sample(7);
+    for (int block = 0; block < 2; ++block) {
+        const int at = block * frames;
+        if (block == 1) {
+            designs.publish(secondDesign());
+            applyBandDesign(reference, secondDesign());
+        }
+        processBandChainBlock(designs, chain, outL.data() + at, outR.data() + at, outL.data() + at,
+                              outR.data() + at, frames);
+        referenceBlock(reference, wantL.data() + at, wantR.data() + at, wantL.data() + at,
+                       wantR.data() + at, frames);
+        for (int i = at; i < at + frames; ++i) {
+            ASSERT_EQ(outL[i], wantL[i]) << "frame " << i;
+            ASSERT_EQ(outR[i], wantR[i]) << "frame " << i;
+        }
+        expectSameMemories(chain, reference);
+    }
+    EXPECT_EQ(outL.back(), Sample(7));  // nothing written past the block
+    EXPECT_EQ(outR.back(), Sample(7));
+}
+
+TEST(BandChain, BlocksOfEveryLengthMatchTheScalarReference) {
+    const Disturbance disturbances[] = {{"none", 0, 0},
+                                        {"NaN first", NAN, 0},
+                                        {"+inf in the wave", INFINITY, 9},
+                                        {"-inf last", -INFINITY, 1 << 20},
+                                        {"runaway", 1e9, 1}};
+    for (ChainKernel kernel : runnableKernels()) {
+        for (int frames : {0, 1, 2, 3, 15, 16, 17, 18, 19, 31, 34, 35, 64, 511, 4096}) {
+            for (const Disturbance& bad : disturbances) {
+                SCOPED_TRACE(testing::Message() << kernelName(kernel) << ", " << frames
+                                                << " frames, " << bad.name);
+                blockMatchesScalarReference<float>(kernel, frames, bad);
+                blockMatchesScalarReference<double>(kernel, frames, bad);
+            }
+        }
+    }
+}
+
+// A kernel called directly ends its run before the frame at which a newer
+// design waits, with the memories of the frames before it: the rest runs with
+// the new design from that frame on, as processBandChain would.
+template <class Sample>
+void runEndsWhereANewerDesignWaits(ChainKernel kernel, int at) {
+    const int frames = 64;
+    BandChain<Sample> chain, reference;
+    applyBandDesign(chain, someDesign());
+    applyBandDesign(reference, someDesign());
+    const std::vector<Sample> l = signal<Sample>(frames, 13), r = signal<Sample>(frames, 14);
+    std::vector<Sample> outL(frames), outR(frames);
+    struct Countdown {
+        int calls = 0, fireAt;
+        static bool poll(void* c) {
+            Countdown& self = *static_cast<Countdown*>(c);
+            return ++self.calls == self.fireAt;
+        }
+    } countdown{0, at}, never{0, -1};
+    auto run = [&](ChainLanes& lanes, int from, int n, Countdown& poll) {
+        const DesignPoll p{&Countdown::poll, &poll};
+        return kernel == ChainKernel::avx2
+                   ? runChainAvx2(lanes, l.data() + from, r.data() + from, outL.data() + from,
+                                  outR.data() + from, n, p)
+                   : runChainSse2(lanes, l.data() + from, r.data() + from, outL.data() + from,
+                                  outR.data() + from, n, p);
+    };
+    ChainLanes lanes;
+    loadChainLanes(lanes, chain);
+    ASSERT_EQ(run(lanes, 0, frames, countdown), at);
+    EXPECT_EQ(countdown.calls, at);  // asked before each frame after the first
+    storeChainMemories(chain, lanes);
+    applyBandDesign(chain, secondDesign());
+    loadChainLanes(lanes, chain);
+    ASSERT_EQ(run(lanes, at, frames - at, never), frames - at);
+    storeChainMemories(chain, lanes);
+    for (int i = 0; i < frames; ++i) {
+        if (i == at) applyBandDesign(reference, secondDesign());
         const StereoPair<Sample> p = processBandChain(reference, l[i], r[i]);
         ASSERT_EQ(outL[i], p.left) << i;
         ASSERT_EQ(outR[i], p.right) << i;
     }
-    EXPECT_EQ(outL[2 * frames], Sample(7));  // nothing written past the block
-    EXPECT_EQ(outR[2 * frames], Sample(7));
-    const Sample* got[] = {&chain.low.sections[5].y1L, &chain.mid[5].y1R, &chain.high.sections[3].x2L};
-    const Sample* want[] = {&reference.low.sections[5].y1L, &reference.mid[5].y1R,
-                            &reference.high.sections[3].x2L};
-    for (int k = 0; k < 3; ++k) EXPECT_EQ(*got[k], *want[k]) << k;
+    expectSameMemories(chain, reference);
 }
 
-TEST(BandChain, BlocksOfEveryLengthMatchTheScalarReference) {
-    for (int frames : {0, 1, 2, 3, 15, 16, 17, 31, 64, 511, 4096}) {
-        SCOPED_TRACE(frames);
-        blockMatchesScalarReference<float>(frames);
-        blockMatchesScalarReference<double>(frames);
+TEST(BandChain, KernelRunsEndBeforeTheFrameANewerDesignAppliesTo) {
+    for (ChainKernel kernel : runnableKernels()) {
+        for (int at : {1, 2, 16, 17, 18, 40, 63}) {
+            SCOPED_TRACE(testing::Message() << kernelName(kernel) << ", new design at " << at);
+            runEndsWhereANewerDesignWaits<float>(kernel, at);
+            runEndsWhereANewerDesignWaits<double>(kernel, at);
+        }
     }
 }
 

@@ -1,0 +1,52 @@
+// The vector kernels that run a BandChain's blocks, and the plain layout they
+// take the chain in. Each kernel runs the chain as a wave: at step j section k
+// filters frame j - k, so the eighteen sections of one step are independent of
+// each other and their recurrences overlap. Per lane, every kernel performs
+// the scalar reference's operations (processShelfSection, processPeakSection)
+// in the same order, so its output is the reference's bit for bit.
+//
+// The SSE2 kernels run on every x86-64 processor; the AVX2 ones (two sections
+// to a vector) only where dsp::cpuHasAvx2() is true. Audio thread; they never
+// lock, allocate or wait.
+#pragma once
+
+namespace faroll {
+
+// Which kernel runs a chain's blocks.
+enum class ChainKernel { sse2, avx2 };
+
+// A chain's eighteen sections in the order they run (low shelf sections 0 to
+// 5, the six peaks, high shelf sections 0 to 5). Coefficients are widened to
+// double (a0 is 1 in the shelves, which do not divide); memories are indexed
+// [channel][section], channel 0 left, each holding a value of the sample type.
+struct ChainLanes {
+    static constexpr int kSections = 18;
+    static constexpr int kFirstPeak = 6;
+    static constexpr int kFirstHighShelf = 12;
+    double b0[kSections], b1[kSections], b2[kSections];
+    double a0[kSections], a1[kSections], a2[kSections];
+    double x1[2][kSections], x2[2][kSections];
+    double y1[2][kSections], y2[2][kSections];
+};
+
+// Asked before every frame of a run but the first: true when a newer design
+// waits, which ends the run after the frames before that one.
+struct DesignPoll {
+    bool (*newer)(void* context);
+    void* context;
+};
+
+// Run frames (>= 1) stereo frames from inL/inR to outL/outR (outputs may be
+// the inputs) through the chain held in lanes, whose memories they advance.
+// Return the number of frames taken: all of them, or fewer when poll reported
+// a newer design first.
+int runChainSse2(ChainLanes& lanes, const float* inL, const float* inR, float* outL,
+                 float* outR, int frames, DesignPoll poll);
+int runChainSse2(ChainLanes& lanes, const double* inL, const double* inR, double* outL,
+                 double* outR, int frames, DesignPoll poll);
+int runChainAvx2(ChainLanes& lanes, const float* inL, const float* inR, float* outL,
+                 float* outR, int frames, DesignPoll poll);
+int runChainAvx2(ChainLanes& lanes, const double* inL, const double* inR, double* outL,
+                 double* outR, int frames, DesignPoll poll);
+
+}  // namespace faroll
