@@ -220,8 +220,10 @@ bool AudioEffect::isOutputConnected(VstInt32 output) {
 
 void vstCopyText(char* dest, const char* source, int maxLen) {
     if (!dest || maxLen < 0) return;
-    std::strncpy(dest, source ? source : "", static_cast<size_t>(maxLen));
-    dest[maxLen] = 0;
+    if (!source) source = "";
+    const size_t length = strnlen(source, static_cast<size_t>(maxLen));
+    std::memcpy(dest, source, length);
+    dest[length] = 0;
 }
 
 void vstAppendText(char* dest, const char* source, int maxLen) {

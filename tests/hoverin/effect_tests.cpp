@@ -43,7 +43,8 @@ TEST_F(HoverinEffect, AnnouncesItsIdentity) {
     for (const Text& t : texts) {
         hosting::TextProbe probe = plugin().probeText(t.opcode);
         EXPECT_EQ(probe.text, t.text) << t.opcode;
-        EXPECT_EQ(probe.touched, t.limit + 1) << t.opcode;
+        EXPECT_LE(int(probe.text.size()), t.limit) << t.opcode;
+        EXPECT_EQ(probe.touched, int(probe.text.size()) + 1) << t.opcode;  // no padding to the limit
     }
     char name[80] = {};
     EXPECT_EQ(plugin().dispatch(effGetEffectName, 0, 0, name), 1);
@@ -84,7 +85,7 @@ TEST_F(HoverinEffect, ParametersStartAtTheirDefaults) {
         EXPECT_EQ(plugin().parameterDisplay(i), rows[i].display) << i;
     }
     EXPECT_EQ(plugin().probeText(effGetParamName, kFrequency).touched, 10);
-    EXPECT_EQ(plugin().probeText(effGetParamLabel, kRange).touched, 9);
+    EXPECT_EQ(plugin().probeText(effGetParamLabel, kRange).touched, 8);  // "Octaves" and its terminator
 }
 
 TEST_F(HoverinEffect, MapsValuesToDivisionsOctavesHertzAndDecibels) {
@@ -111,7 +112,8 @@ TEST_F(HoverinEffect, MapsValuesToDivisionsOctavesHertzAndDecibels) {
         EXPECT_EQ(plugin().getParameter(r.index), r.value);
         hosting::TextProbe probe = plugin().probeText(effGetParamDisplay, r.index);
         EXPECT_EQ(probe.text, r.display) << r.index << " at " << r.value;
-        EXPECT_EQ(probe.touched, r.limit + 1) << r.index << " at " << r.value;
+        EXPECT_LE(int(probe.text.size()), r.limit) << r.index << " at " << r.value;
+        EXPECT_EQ(probe.touched, int(probe.text.size()) + 1) << r.index << " at " << r.value;
     }
 }
 
