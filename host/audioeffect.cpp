@@ -54,9 +54,12 @@ void processDoubleReplacingEntry(AEffect* e, double** inputs, double** outputs,
         effect->processDoubleReplacing(inputs, outputs, sampleFrames);
 }
 
+// A value that is not a number or infinite means nothing as a setting: it
+// changes nothing (value, program, design, display, editor). Finite values
+// outside 0 to 1 go on to the effect, which maps them as it maps any value.
 void setParameterEntry(AEffect* e, VstInt32 index, float value) noexcept {
     AudioEffect* effect = effectOf(e);
-    if (!effect) return;
+    if (!effect || !std::isfinite(value)) return;
     try {
         effect->setParameter(index, value);
     } catch (...) {

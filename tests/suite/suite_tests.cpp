@@ -191,6 +191,116 @@ void setSomething(hosting::Plugin& plugin, int parameters) {
     for (int i = 0; i < parameters; ++i) plugin.setParameter(i, 0.2f + 0.6f * float(i % 4) / 3.0f);
 }
 
+// All a host can read of an instance: every value (bit for bit), display,
+// the current program and its name.
+struct HostView {
+    std::vector<std::uint32_t> valueBits;
+    std::vector<std::string> displays;
+    VstInt32 program;
+    std::string programName;
+    bool operator==(const HostView&) const = default;
+};
+
+HostView view(hosting::Plugin& plugin, int parameters) {
+    HostView v{{}, {}, plugin.program(), plugin.programName()};
+    for (int i = 0; i < parameters; ++i) {
+        const float value = plugin.getParameter(i);
+        std::uint32_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        v.valueBits.push_back(bits);
+        v.displays.push_back(plugin.parameterDisplay(i));
+    }
+    return v;
+}
+
+void PrintTo(const HostView& v, std::ostream* os) {
+    *os << "program " << v.program << " \"" << v.programName << "\", displays";
+    for (const std::string& d : v.displays) *os << " \"" << d << "\"";
+}
+
+// Twin instances fed the same stream, one of which is also handed a value.
+class Twins {
+public:
+    explicit Twins(const PluginRow& row) : row(row), a(row.path), b(row.path) {
+        EXPECT_TRUE(a.create() && b.create());
+        for (LoadedPlugin* p : {&a, &b}) {
+            p->plugin->setSampleRate(44100.0f);
+            p->plugin->setBlockSize(512);
+            p->plugin->resume();
+        }
+    }
+    // The same call on both instances.
+    template <class Call>
+    void both(Call call) {
+        call(*a.plugin);
+        call(*b.plugin);
+    }
+    // One block of noise through both, in the precisions the plug-in offers;
+    // true when the outputs agree bit for bit.
+    bool blockAgrees(std::uint32_t seed) {
+        std::vector<float> la = testsignal::noise(512, 0.5, seed), ra = testsignal::noise(512, 0.5, seed + 1);
+        std::vector<float> lb = la, rb = ra;
+        a.plugin->processStereo(la, ra);
+        b.plugin->processStereo(lb, rb);
+        bool same = sameBits(la, lb) && sameBits(ra, rb);
+        if (row.doublePrecision) {
+            std::vector<double> dla(la.begin(), la.end()), dra(ra.begin(), ra.end());
+            std::vector<double> dlb = dla, drb = dra;
+            a.plugin->processStereo(dla, dra);
+            b.plugin->processStereo(dlb, drb);
+            same = same && sameBits(dla, dlb) && sameBits(dra, drb);
+        }
+        return same;
+    }
+    const PluginRow& row;
+    LoadedPlugin a, b;
+
+private:
+    template <class T>
+    static bool sameBits(const std::vector<T>& x, const std::vector<T>& y) {
+        return x.size() == y.size() && std::memcmp(x.data(), y.data(), x.size() * sizeof(T)) == 0;
+    }
+};
+
+// NaN and the infinities, from a host, change nothing: the value read back,
+// its display, the program (and the value it stores: switching away and back
+// reloads it) and the output, which stays bit-identical to a twin that never
+// got the value. Handed alone to a fresh instance, and mid-stream among
+// legal changes.
+TEST_P(Suite, NonFiniteParameterValuesChangeNothing) {
+    const float kBad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                          -std::numeric_limits<float>::infinity()};
+    const int n = row().parameters;
+    for (int i = 0; i < n; ++i) {
+        for (float bad : kBad) {
+            SCOPED_TRACE("parameter " + std::to_string(i) + " = " + std::to_string(bad));
+            {  // alone
+                Twins t(row());
+                t.a.plugin->setParameter(i, bad);
+                EXPECT_EQ(view(*t.a.plugin, n), view(*t.b.plugin, n)) << "alone";
+                EXPECT_TRUE(t.blockAgrees(11)) << "alone";
+            }
+            {  // mid-stream: between blocks and among legal changes
+                Twins t(row());
+                t.both([&](hosting::Plugin& p) { setSomething(p, n); });
+                EXPECT_TRUE(t.blockAgrees(21));
+                t.both([&](hosting::Plugin& p) { p.setParameter(i, 0.3f); });
+                t.a.plugin->setParameter(i, bad);
+                t.both([&](hosting::Plugin& p) { p.setParameter((i + 1) % n, 0.7f); });
+                t.a.plugin->setParameter(i, bad);
+                EXPECT_EQ(view(*t.a.plugin, n), view(*t.b.plugin, n)) << "mid-stream";
+                EXPECT_TRUE(t.blockAgrees(31)) << "mid-stream";
+                if (row().programs > 1) {
+                    t.both([](hosting::Plugin& p) { p.setProgram(1); });
+                    t.both([](hosting::Plugin& p) { p.setProgram(0); });
+                    EXPECT_EQ(view(*t.a.plugin, n), view(*t.b.plugin, n)) << "program reloaded";
+                    EXPECT_TRUE(t.blockAgrees(41)) << "program reloaded";
+                }
+            }
+        }
+    }
+}
+
 template <class Sample>
 void expectInPlaceMatchesSeparate(Suite* t, const PluginRow& row) {
     LoadedPlugin a(row.path), b(row.path);
