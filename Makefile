@@ -44,7 +44,7 @@ test-hostile: deps
 # The hostile host for as long as asked (FUZZ_SECONDS), a new seed each round
 # of FUZZ_CALLS random calls a plug-in, under AddressSanitizer/UBSan; the first
 # failing round prints the command that replays it. FUZZ_OPTIONS adds options
-# (`--mends`, `--plugin Vesk`).
+# (`--plugin Vesk`, `--load-cycles 50`).
 FUZZ_SECONDS ?= 600
 FUZZ_CALLS ?= 200000
 FUZZ_OPTIONS ?=

@@ -54,9 +54,12 @@ void processDoubleReplacingEntry(AEffect* e, double** inputs, double** outputs,
         effect->processDoubleReplacing(inputs, outputs, sampleFrames);
 }
 
+// A value that is not a number or infinite means nothing as a setting: it
+// changes nothing (value, program, design, display, editor). Finite values
+// outside 0 to 1 go on to the effect, which maps them as it maps any value.
 void setParameterEntry(AEffect* e, VstInt32 index, float value) noexcept {
     AudioEffect* effect = effectOf(e);
-    if (!effect) return;
+    if (!effect || !std::isfinite(value)) return;
     try {
         effect->setParameter(index, value);
     } catch (...) {
@@ -220,8 +223,10 @@ bool AudioEffect::isOutputConnected(VstInt32 output) {
 
 void vstCopyText(char* dest, const char* source, int maxLen) {
     if (!dest || maxLen < 0) return;
-    std::strncpy(dest, source ? source : "", static_cast<size_t>(maxLen));
-    dest[maxLen] = 0;
+    if (!source) source = "";
+    const size_t length = strnlen(source, static_cast<size_t>(maxLen));
+    std::memcpy(dest, source, length);
+    dest[length] = 0;
 }
 
 void vstAppendText(char* dest, const char* source, int maxLen) {

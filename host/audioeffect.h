@@ -78,7 +78,7 @@ public:
     virtual bool isOutputConnected(VstInt32 output);
 
     // Number-to-text helpers: write at most maxLen characters, then a
-    // terminator at maxLen; the buffer needs maxLen + 1 bytes.
+    // terminator after them; the buffer needs at most maxLen + 1 bytes.
     virtual void dB2string(float value, char* text, VstInt32 maxLen);
     virtual void Hz2string(float samples, char* text, VstInt32 maxLen);
     virtual void ms2string(float samples, char* text, VstInt32 maxLen);
@@ -114,8 +114,8 @@ protected:
     VstGeneration generation;
 };
 
-// Copies at most maxLen characters of source and writes a terminator at
-// maxLen, as every text handed to the host is copied. dest needs maxLen + 1 bytes.
+// Copies source up to its terminator, at most maxLen characters, then a terminator
+// and nothing more, as every text handed to the host is copied (no padding).
 void vstCopyText(char* dest, const char* source, int maxLen);
 // Appends to the text in dest so that it holds at most maxLen characters.
 void vstAppendText(char* dest, const char* source, int maxLen);

@@ -22,10 +22,10 @@ struct EffectIdentity {
     VstInt32 vendorVersion;
 };
 
-// One parameter's texts. Each limit is the number of characters copied before
-// the terminator, so the host's buffer needs one byte more (the copy pads with
-// zeros up to the limit). kWholeText writes the text whole, bounded by its own
-// length. A null label writes nothing.
+// One parameter's texts. Each limit is the most characters copied before the
+// terminator; a shorter text writes its own length and the terminator only.
+// kWholeText writes the text whole, bounded by its own length. A null label
+// writes nothing.
 struct ParameterText {
     static constexpr int kWholeText = -1;
     const char* name;
@@ -98,7 +98,7 @@ public:
     const char* name(VstInt32 program) const { return programs[program].name; }
     void setName(VstInt32 program, const char* name) { setText(programs[program], name); }
 
-    // Writes the stored name into text (NameLimit characters and a terminator).
+    // Writes the stored name into text (at most NameLimit characters and a terminator).
     void copyName(VstInt32 program, char* text) const {
         vstCopyText(text, programs[program].name, NameLimit);
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -48,10 +49,10 @@ TEST(FarollParameters, FreshInstanceValuesNamesLabelsAndTexts) {
         EXPECT_EQ(f->getParameter(i), rows[i].value);
         hosting::TextProbe name = f->probeText(effGetParamName, i);
         EXPECT_EQ(name.text, rows[i].name);
-        EXPECT_EQ(name.touched, i == kReset ? 6 : 10);  // terminator at 9 (Reset: 5)
+        EXPECT_EQ(name.touched, int(std::strlen(rows[i].name)) + 1);  // the name and its terminator
         hosting::TextProbe label = f->probeText(effGetParamLabel, i);
         EXPECT_EQ(label.text, rows[i].label);
-        EXPECT_EQ(label.touched, *rows[i].label ? 9 : 0);  // cuts and Reset write nothing
+        EXPECT_EQ(label.touched, *rows[i].label ? 3 : 0);  // "dB", "Hz"; cuts and Reset write nothing
         EXPECT_EQ(f->probeText(effGetParamDisplay, i).text, rows[i].display);
     }
     for (int i : {-1, 10, 1000}) {

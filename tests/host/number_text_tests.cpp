@@ -18,16 +18,43 @@ public:
 
 constexpr char kMarker = 0x7e;
 
-// The text written, and checks that nothing past maxLen + 1 bytes was touched.
+// The text written, and checks that it ends with a terminator within
+// maxLen + 1 bytes and that nothing after that terminator was touched.
 template <class Write>
 std::string written(VstInt32 maxLen, Write write) {
     char buffer[64];
     std::memset(buffer, kMarker, sizeof(buffer));
     write(buffer);
-    for (int i = maxLen + 1; i < static_cast<int>(sizeof(buffer)); ++i)
-        EXPECT_EQ(buffer[i], kMarker) << "byte " << i << " written past maxLen " << maxLen;
-    EXPECT_EQ(buffer[maxLen], 0) << "no terminator at maxLen";
-    return std::string(buffer, strnlen(buffer, sizeof(buffer)));
+    const int length = static_cast<int>(strnlen(buffer, static_cast<size_t>(maxLen) + 1));
+    EXPECT_LE(length, maxLen) << "no terminator within maxLen + 1 bytes";
+    for (int i = length + 1; i < static_cast<int>(sizeof(buffer)); ++i)
+        EXPECT_EQ(buffer[i], kMarker) << "byte " << i << " written past the terminator";
+    return std::string(buffer, static_cast<size_t>(length));
+}
+
+// The copy every text to the host goes through: the text and its terminator,
+// cut at the limit, never padded, never reading past the limit of a source
+// that has no terminator within it.
+TEST(NumberText, TextCopy) {
+    const char unterminated[8] = {'L', 'i', 'm', 'i', 't', 'e', 'r', ' '};
+    struct Case {
+        const char* source;
+        VstInt32 maxLen;
+        const char* text;
+    } const cases[] = {
+        {"Joralt", 64, "Joralt"},  {"Limiter OnOff", 8, "Limiter "}, {"", 8, ""},
+        {nullptr, 8, ""},          {"Reset", 5, "Reset"},            {"abc", 0, ""},
+        {unterminated, 8, "Limiter "},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(written(c.maxLen, [&](char* t) { vstCopyText(t, c.source, c.maxLen); }), c.text)
+            << (c.source ? c.source : "null") << " maxLen " << c.maxLen;
+    // Appending keeps the whole within the limit, and adds only its terminator.
+    EXPECT_EQ(written(8, [](char* t) {
+                  vstCopyText(t, "12.", 8);
+                  vstAppendText(t, "345678901", 8);
+              }),
+              "12.34567");
 }
 
 struct FloatCase {

@@ -2,7 +2,9 @@
 // careless plug-in has (or none), for testing that the hostile host finds it.
 //   PROBE_FAULT 0: none; 1: a label past the host's buffer; 2: a non-finite
 //   sample at a legal setting; 3: a filter that runs away under legal
-//   automation; 4: the effect name padded with zeros to its limit.
+//   automation; 4: the effect name padded with zeros to its limit; 5: a
+//   non-finite parameter value taken as a setting (its record's entry hands
+//   the effect every value, past the shared check).
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -21,6 +23,7 @@ public:
         setNumInputs(2);
         setNumOutputs(2);
         canProcessReplacing();
+        if (PROBE_FAULT == 5) cEffect.setParameter = takeAnyValue;
     }
 
     void processReplacing(float** inputs, float** outputs, VstInt32 frames) override {
@@ -41,7 +44,7 @@ public:
     }
 
     void setParameter(VstInt32 index, float v) override {
-        if (index == 0 && std::isfinite(v)) value.store(v, std::memory_order_relaxed);
+        if (index == 0 && (PROBE_FAULT == 5 || std::isfinite(v))) value.store(v, std::memory_order_relaxed);
     }
     float getParameter(VstInt32 index) override { return index == 0 ? value.load() : 0.0f; }
     void getParameterName(VstInt32 index, char* text) override {
@@ -66,6 +69,10 @@ public:
     }
 
 private:
+    static void takeAnyValue(AEffect* e, VstInt32 index, float v) {
+        static_cast<ProbeEffect*>(e->object)->setParameter(index, v);
+    }
+
     std::atomic<float> value{0.5f};
     float state[2] = {0.0f, 0.0f};
 };

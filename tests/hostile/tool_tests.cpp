@@ -28,9 +28,9 @@ ToolRun runTool(const std::string& arguments) {
     return run;
 }
 
-std::string probeRun(const char* probe, bool mends) {
+std::string probeRun(const char* probe) {
     return std::string("--seed 7 --calls 3000 --automation-frames 5000 --load-cycles 2 --plugin-dir ") + PROBE_DIR +
-           " --plugin " + probe + (mends ? " --mends" : "");
+           " --plugin " + probe;
 }
 
 // Lines that report findings, in order.
@@ -47,19 +47,18 @@ std::string findings(const std::string& output) {
 
 struct ProbeCase {
     const char* probe;
-    bool mends;
     int exitStatus;
     const char* expected;  // a line the output must hold
     const char* theme;     // what every finding names (the probe's one fault)
 };
 
-void PrintTo(const ProbeCase& c, std::ostream* os) { *os << c.probe << (c.mends ? " --mends" : ""); }
+void PrintTo(const ProbeCase& c, std::ostream* os) { *os << c.probe; }
 
 class HostileTool : public ::testing::TestWithParam<ProbeCase> {};
 
 TEST_P(HostileTool, ReportsTheProbesFaultAndNothingElse) {
     const ProbeCase& c = GetParam();
-    const ToolRun run = runTool(probeRun(c.probe, c.mends));
+    const ToolRun run = runTool(probeRun(c.probe));
     EXPECT_EQ(run.status, c.exitStatus) << run.output;
     EXPECT_NE(run.output.find(c.expected), std::string::npos) << run.output;
     // The probe's one fault, nothing else.
@@ -71,21 +70,22 @@ TEST_P(HostileTool, ReportsTheProbesFaultAndNothingElse) {
 INSTANTIATE_TEST_SUITE_P(
     Probes, HostileTool,
     ::testing::Values(
-        ProbeCase{"ProbeClean", false, 0, "findings: none", ""},
-        ProbeCase{"ProbeClean", true, 0, "findings: none", ""},
-        ProbeCase{"ProbeOverrun", false, 1, "FINDING: effGetParamLabel writes 14 bytes into a host buffer of 9",
+        ProbeCase{"ProbeClean", 0, "findings: none", ""},
+        ProbeCase{"ProbeOverrun", 1, "FINDING: effGetParamLabel writes 14 bytes into a host buffer of 9",
                   "effGetParamLabel"},
-        ProbeCase{"ProbeNonFinite", false, 1, "FINDING: non-finite output under legal input and parameters",
+        ProbeCase{"ProbeNonFinite", 1, "FINDING: non-finite output under legal input and parameters",
                   "non-finite output"},
-        ProbeCase{"ProbeRunaway", false, 1, "FINDING: output beyond 1e+07 under legal audio-rate automation",
+        ProbeCase{"ProbeRunaway", 1, "FINDING: output beyond 1e+07 under legal audio-rate automation",
                   "output beyond"},
-        ProbeCase{"ProbePadding", false, 0, "findings: none", ""},
-        ProbeCase{"ProbePadding", true, 1, "FINDING: effGetEffectName pads its text with zeros to 33 bytes",
-                  "effGetEffectName pads"}),
-    [](const auto& info) { return std::string(info.param.probe) + (info.param.mends ? "_mends" : ""); });
+        ProbeCase{"ProbePadding", 1, "FINDING: effGetEffectName pads its text with zeros to 33 bytes",
+                  "effGetEffectName pads"},
+        ProbeCase{"ProbeNonFiniteValue", 1,
+                  "FINDING: non-finite value changes read-back, display: Gain = nan, inf, -inf",
+                  "non-finite value changes"}),
+    [](const auto& info) { return std::string(info.param.probe); });
 
 TEST(HostileToolReplay, ThePrintedReplayRepeatsTheRun) {
-    const ToolRun first = runTool(probeRun("ProbeNonFinite", false));
+    const ToolRun first = runTool(probeRun("ProbeNonFinite"));
     ASSERT_EQ(first.status, 1) << first.output;
     const size_t at = first.output.find("  replay: ");
     ASSERT_NE(at, std::string::npos) << first.output;

@@ -43,7 +43,8 @@ TEST_F(HoverinEffect, AnnouncesItsIdentity) {
     for (const Text& t : texts) {
         hosting::TextProbe probe = plugin().probeText(t.opcode);
         EXPECT_EQ(probe.text, t.text) << t.opcode;
-        EXPECT_EQ(probe.touched, t.limit + 1) << t.opcode;
+        EXPECT_LE(int(probe.text.size()), t.limit) << t.opcode;
+        EXPECT_EQ(probe.touched, int(probe.text.size()) + 1) << t.opcode;  // no padding to the limit
     }
     char name[80] = {};
     EXPECT_EQ(plugin().dispatch(effGetEffectName, 0, 0, name), 1);
@@ -84,7 +85,7 @@ TEST_F(HoverinEffect, ParametersStartAtTheirDefaults) {
         EXPECT_EQ(plugin().parameterDisplay(i), rows[i].display) << i;
     }
     EXPECT_EQ(plugin().probeText(effGetParamName, kFrequency).touched, 10);
-    EXPECT_EQ(plugin().probeText(effGetParamLabel, kRange).touched, 9);
+    EXPECT_EQ(plugin().probeText(effGetParamLabel, kRange).touched, 8);  // "Octaves" and its terminator
 }
 
 TEST_F(HoverinEffect, MapsValuesToDivisionsOctavesHertzAndDecibels) {
@@ -111,7 +112,8 @@ TEST_F(HoverinEffect, MapsValuesToDivisionsOctavesHertzAndDecibels) {
         EXPECT_EQ(plugin().getParameter(r.index), r.value);
         hosting::TextProbe probe = plugin().probeText(effGetParamDisplay, r.index);
         EXPECT_EQ(probe.text, r.display) << r.index << " at " << r.value;
-        EXPECT_EQ(probe.touched, r.limit + 1) << r.index << " at " << r.value;
+        EXPECT_LE(int(probe.text.size()), r.limit) << r.index << " at " << r.value;
+        EXPECT_EQ(probe.touched, int(probe.text.size()) + 1) << r.index << " at " << r.value;
     }
 }
 
@@ -127,16 +129,16 @@ TEST_F(HoverinEffect, IgnoresIndicesOutsideItsParameters) {
     for (int i = 0; i < 6; ++i) EXPECT_EQ(plugin().getParameter(i), defaults[i]);
 }
 
-// Values outside 0 ... 1 are kept as sent; the sound and the texts use the
-// nearest value within 0 ... 1 (a NaN as 0).
+// Finite values outside 0 ... 1 are kept as sent; the sound and the texts
+// use the nearest value within 0 ... 1. (A host's NaN or infinity changes
+// nothing at all; the suite table checks that for every plug-in.)
 TEST_F(HoverinEffect, ReportsOutOfRangeValuesAsSentAndShowsWhatRuns) {
-    const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Row {
         int index;
         float value;
         const char* display;
     } const rows[] = {
-        {kRate, 1.5f, "16/1"},    {kRate, -2.0f, "1/32"},   {kRate, nan, "1/32"},
+        {kRate, 1.5f, "16/1"},    {kRate, -2.0f, "1/32"},
         {kRange, 3.0f, "6"},      {kRange, -1.0f, "1"},     {kRange, 1e30f, "6"},
         {kFrequency, 2.0f, "4000.0"}, {kFrequency, -5.0f, "40.000"},
         {kOutGain, 4.0f, "0.000"}, {kOutGain, -1.0f, "-96.0"},
@@ -144,11 +146,7 @@ TEST_F(HoverinEffect, ReportsOutOfRangeValuesAsSentAndShowsWhatRuns) {
     };
     for (const Row& r : rows) {
         plugin().setParameter(r.index, r.value);
-        const float stored = plugin().getParameter(r.index);
-        if (std::isnan(r.value))
-            EXPECT_TRUE(std::isnan(stored));
-        else
-            EXPECT_EQ(stored, r.value);
+        EXPECT_EQ(plugin().getParameter(r.index), r.value);
         EXPECT_EQ(plugin().parameterDisplay(r.index), r.display) << r.index << " at " << r.value;
     }
 }

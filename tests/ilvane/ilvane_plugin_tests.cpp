@@ -25,8 +25,8 @@ TEST_F(IlvanePlugin, Identity) {
     EXPECT_EQ(plugin().dispatch(effGetPlugCategory), 0);
     EXPECT_EQ(plugin().dispatch(effGetTailSize), 0);
     EXPECT_EQ(plugin().dispatch(effGetChunk), 0);
-    EXPECT_EQ(plugin().probeText(effGetEffectName).touched, 33);
-    EXPECT_EQ(plugin().probeText(effGetVendorString).touched, 65);
+    EXPECT_EQ(plugin().probeText(effGetEffectName).touched, 7);  // "Ilvane" and its terminator
+    EXPECT_EQ(plugin().probeText(effGetVendorString).touched, 7);  // "Joralt" and its terminator
 }
 
 TEST_F(IlvanePlugin, FreshInstance) {
@@ -40,7 +40,7 @@ TEST_F(IlvanePlugin, FreshInstance) {
 }
 
 // Names, labels and displays, with the bytes each query writes into the
-// host's buffer (bounded copies write their full width and a terminator).
+// host's buffer: the text and its terminator, nothing more.
 struct TextCase {
     VstInt32 opcode;
     VstInt32 index;
@@ -50,12 +50,12 @@ struct TextCase {
 
 TEST_F(IlvanePlugin, ParameterTexts) {
     const TextCase cases[] = {
-        {effGetParamName, 0, "Low Gain", 10},   {effGetParamName, 1, "High Gain", 10},
+        {effGetParamName, 0, "Low Gain", 9},    {effGetParamName, 1, "High Gain", 10},
         {effGetParamName, 2, "Reset", 6},       {effGetParamName, 3, "", 0},
-        {effGetParamName, -1, "", 0},           {effGetParamLabel, 0, "dB", 9},
-        {effGetParamLabel, 1, "dB", 9},         {effGetParamLabel, 2, "", 0},
+        {effGetParamName, -1, "", 0},           {effGetParamLabel, 0, "dB", 3},
+        {effGetParamLabel, 1, "dB", 3},         {effGetParamLabel, 2, "", 0},
         {effGetParamLabel, 3, "", 0},           {effGetParamDisplay, 3, "", 0},
-        {effGetParamDisplay, 0, "0.000000", 9}, {effGetParamDisplay, 2, "", 9},
+        {effGetParamDisplay, 0, "0.000000", 9}, {effGetParamDisplay, 2, "", 1},
     };
     for (const TextCase& c : cases) {
         hosting::TextProbe probe = plugin().probeText(c.opcode, c.index);

@@ -1,11 +1,14 @@
 // What every plug-in of the suite shares as a host sees it, one row a plug-in:
-// identity and flags, texts within their limits, programs, indexes outside
-// the range, processing in place and from separate buffers, automation while
-// processing, and silence that settles without denormals.
+// identity and flags, texts within their limits and written without padding,
+// programs, indexes outside the range, non-finite parameter values that
+// change nothing, processing in place and from separate buffers, automation
+// while processing, and silence that settles without denormals.
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -44,8 +47,6 @@ TEST_P(Suite, IdentityFlagsAndEditorSize) {
     EXPECT_EQ(p->plugin->vendorString(), row().vendor);
     EXPECT_EQ(p->plugin->productString(), row().product);
     EXPECT_EQ(p->plugin->vendorVersion(), row().vendorVersion);
-    EXPECT_LE(p->plugin->probeText(effGetEffectName).touched, kVstMaxEffectNameLen + 1);
-    EXPECT_LE(p->plugin->probeText(effGetVendorString).touched, kVstMaxVendorStrLen + 1);
     auto rect = p->plugin->editorRect();
     if (row().editorWidth == 0) {
         EXPECT_FALSE(rect.has_value());
@@ -91,6 +92,52 @@ TEST_P(Suite, EveryParameterHasANameAndTextsWithinTheirLimits) {
     }
 }
 
+// What a text opcode wrote: nothing, or its text and one terminator. A host
+// that hands a buffer just big enough for the text is never written past it.
+void expectTextAndTerminatorOnly(const hosting::TextProbe& probe, const std::string& what) {
+    if (probe.touched > 0) {
+        EXPECT_EQ(probe.touched, int(probe.text.size()) + 1) << what << " \"" << probe.text << "\"";
+    }
+}
+
+// Every text opcode, with the values and programs that change its text:
+// exactly the text's length plus one byte, never padding to the limit.
+TEST_P(Suite, EveryTextOpcodeWritesItsTextAndOneTerminator) {
+    auto p = start();
+    hosting::Plugin& plugin = *p->plugin;
+    struct Identity {
+        VstInt32 opcode;
+        const char* text;
+    } const identity[] = {{effGetEffectName, row().effectName},
+                          {effGetVendorString, row().vendor},
+                          {effGetProductString, row().product}};
+    for (const Identity& id : identity) {
+        const auto probe = plugin.probeText(id.opcode);
+        EXPECT_EQ(probe.text, id.text) << "opcode " << id.opcode;
+        EXPECT_EQ(probe.touched, *id.text ? int(std::strlen(id.text)) + 1 : 0) << "opcode " << id.opcode;
+    }
+    for (VstInt32 op : {effShellGetNextPlugin, effGetErrorText})
+        expectTextAndTerminatorOnly(plugin.probeText(op), "opcode " + std::to_string(op));
+    for (int i = 0; i < row().parameters; ++i) {
+        const std::string at = "parameter " + std::to_string(i);
+        const auto name = plugin.probeText(effGetParamName, i);
+        EXPECT_EQ(name.touched, int(name.text.size()) + 1) << at;
+        expectTextAndTerminatorOnly(plugin.probeText(effGetParamLabel, i), at + " label");
+        for (float v : {0.0f, 0.01f, 0.37f, 0.5f, 0.99f, 1.0f, -1.0f, 2.0f, 1e30f}) {
+            plugin.setParameter(i, v);
+            expectTextAndTerminatorOnly(plugin.probeText(effGetParamDisplay, i),
+                                        at + " display at " + std::to_string(v));
+        }
+    }
+    for (int k = 0; k < row().programs; ++k) {
+        plugin.setProgram(k);
+        const auto current = plugin.probeText(effGetProgramName);
+        EXPECT_EQ(current.touched, int(current.text.size()) + 1) << "program " << k;
+        expectTextAndTerminatorOnly(plugin.probeText(effGetProgramNameIndexed, k),
+                                    "program " + std::to_string(k) + " indexed");
+    }
+}
+
 TEST_P(Suite, IndexesOutsideTheRangeAreIgnored) {
     auto p = start();
     const int n = row().parameters;
@@ -122,12 +169,19 @@ TEST_P(Suite, ProgramsAreSelectedAndNamedWithinTheirLimit) {
         EXPECT_EQ(p->plugin->program(), k);
         EXPECT_FALSE(p->plugin->programName().empty()) << k;
     }
-    // An oversized name is cut at the limit, and no more than the limit is written.
-    p->plugin->setProgram(row().programs - 1);
+    // An oversized name is cut at the limit, with the terminator right after it.
+    const int last = row().programs - 1;
+    p->plugin->setProgram(last);
     p->plugin->setProgramName(std::string(300, 'x'));
+    const std::string kept(row().programNameChars, 'x');
     const auto stored = p->plugin->probeText(effGetProgramName);
-    EXPECT_EQ(stored.touched, row().programNameBytes);
-    EXPECT_EQ(stored.text, std::string(row().programNameChars, 'x'));
+    EXPECT_EQ(stored.text, kept);
+    EXPECT_EQ(stored.touched, row().programNameChars + 1);
+    if (p->plugin->programNameIndexed(last)) {  // where programs answer by index
+        const auto indexed = p->plugin->probeText(effGetProgramNameIndexed, last);
+        EXPECT_EQ(indexed.text, kept);
+        EXPECT_EQ(indexed.touched, row().programNameChars + 1);
+    }
     p->plugin->setProgramName("Mine");
     EXPECT_EQ(p->plugin->programName(), "Mine");
 }
@@ -135,6 +189,116 @@ TEST_P(Suite, ProgramsAreSelectedAndNamedWithinTheirLimit) {
 // Settings away from the defaults, so the filters do something.
 void setSomething(hosting::Plugin& plugin, int parameters) {
     for (int i = 0; i < parameters; ++i) plugin.setParameter(i, 0.2f + 0.6f * float(i % 4) / 3.0f);
+}
+
+// All a host can read of an instance: every value (bit for bit), display,
+// the current program and its name.
+struct HostView {
+    std::vector<std::uint32_t> valueBits;
+    std::vector<std::string> displays;
+    VstInt32 program;
+    std::string programName;
+    bool operator==(const HostView&) const = default;
+};
+
+HostView view(hosting::Plugin& plugin, int parameters) {
+    HostView v{{}, {}, plugin.program(), plugin.programName()};
+    for (int i = 0; i < parameters; ++i) {
+        const float value = plugin.getParameter(i);
+        std::uint32_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        v.valueBits.push_back(bits);
+        v.displays.push_back(plugin.parameterDisplay(i));
+    }
+    return v;
+}
+
+void PrintTo(const HostView& v, std::ostream* os) {
+    *os << "program " << v.program << " \"" << v.programName << "\", displays";
+    for (const std::string& d : v.displays) *os << " \"" << d << "\"";
+}
+
+// Twin instances fed the same stream, one of which is also handed a value.
+class Twins {
+public:
+    explicit Twins(const PluginRow& row) : row(row), a(row.path), b(row.path) {
+        EXPECT_TRUE(a.create() && b.create());
+        for (LoadedPlugin* p : {&a, &b}) {
+            p->plugin->setSampleRate(44100.0f);
+            p->plugin->setBlockSize(512);
+            p->plugin->resume();
+        }
+    }
+    // The same call on both instances.
+    template <class Call>
+    void both(Call call) {
+        call(*a.plugin);
+        call(*b.plugin);
+    }
+    // One block of noise through both, in the precisions the plug-in offers;
+    // true when the outputs agree bit for bit.
+    bool blockAgrees(std::uint32_t seed) {
+        std::vector<float> la = testsignal::noise(512, 0.5, seed), ra = testsignal::noise(512, 0.5, seed + 1);
+        std::vector<float> lb = la, rb = ra;
+        a.plugin->processStereo(la, ra);
+        b.plugin->processStereo(lb, rb);
+        bool same = sameBits(la, lb) && sameBits(ra, rb);
+        if (row.doublePrecision) {
+            std::vector<double> dla(la.begin(), la.end()), dra(ra.begin(), ra.end());
+            std::vector<double> dlb = dla, drb = dra;
+            a.plugin->processStereo(dla, dra);
+            b.plugin->processStereo(dlb, drb);
+            same = same && sameBits(dla, dlb) && sameBits(dra, drb);
+        }
+        return same;
+    }
+    const PluginRow& row;
+    LoadedPlugin a, b;
+
+private:
+    template <class T>
+    static bool sameBits(const std::vector<T>& x, const std::vector<T>& y) {
+        return x.size() == y.size() && std::memcmp(x.data(), y.data(), x.size() * sizeof(T)) == 0;
+    }
+};
+
+// NaN and the infinities, from a host, change nothing: the value read back,
+// its display, the program (and the value it stores: switching away and back
+// reloads it) and the output, which stays bit-identical to a twin that never
+// got the value. Handed alone to a fresh instance, and mid-stream among
+// legal changes.
+TEST_P(Suite, NonFiniteParameterValuesChangeNothing) {
+    const float kBad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                          -std::numeric_limits<float>::infinity()};
+    const int n = row().parameters;
+    for (int i = 0; i < n; ++i) {
+        for (float bad : kBad) {
+            SCOPED_TRACE("parameter " + std::to_string(i) + " = " + std::to_string(bad));
+            {  // alone
+                Twins t(row());
+                t.a.plugin->setParameter(i, bad);
+                EXPECT_EQ(view(*t.a.plugin, n), view(*t.b.plugin, n)) << "alone";
+                EXPECT_TRUE(t.blockAgrees(11)) << "alone";
+            }
+            {  // mid-stream: between blocks and among legal changes
+                Twins t(row());
+                t.both([&](hosting::Plugin& p) { setSomething(p, n); });
+                EXPECT_TRUE(t.blockAgrees(21));
+                t.both([&](hosting::Plugin& p) { p.setParameter(i, 0.3f); });
+                t.a.plugin->setParameter(i, bad);
+                t.both([&](hosting::Plugin& p) { p.setParameter((i + 1) % n, 0.7f); });
+                t.a.plugin->setParameter(i, bad);
+                EXPECT_EQ(view(*t.a.plugin, n), view(*t.b.plugin, n)) << "mid-stream";
+                EXPECT_TRUE(t.blockAgrees(31)) << "mid-stream";
+                if (row().programs > 1) {
+                    t.both([](hosting::Plugin& p) { p.setProgram(1); });
+                    t.both([](hosting::Plugin& p) { p.setProgram(0); });
+                    EXPECT_EQ(view(*t.a.plugin, n), view(*t.b.plugin, n)) << "program reloaded";
+                    EXPECT_TRUE(t.blockAgrees(41)) << "program reloaded";
+                }
+            }
+        }
+    }
 }
 
 template <class Sample>

@@ -228,16 +228,18 @@ TEST_F(TarnProcessing, ARateChangeAloneRedesignsNothing) {
     EXPECT_NEAR(testsignal::sineGainDb(plugin(), 700.0, 22050.0), 24.0, 0.1);
 }
 
-// Hostile values a host may send: the output stays finite and bounded.
+// Hostile values a host may send: the output stays finite and bounded, and
+// a non-finite value is not taken at all.
 TEST_F(TarnProcessing, HostileParametersAndRatesKeepTheOutputFinite) {
     const float values[] = {NAN, INFINITY, -INFINITY, -5.0f, 1e9f, 0.3746f, 2.0f};
     for (int index = 0; index < 10; ++index) {
         for (float v : values) {
+            const float before = plugin().getParameter(index);
             plugin().setParameter(index, v);
             std::vector<float> left = testsignal::noise(2048, 0.5, 3), right = left;
             testsignal::processBlocks(plugin(), left, right, 256);
             for (float x : left) ASSERT_TRUE(std::isfinite(x)) << index << " " << v;
-            EXPECT_EQ(std::isnan(v) ? 1 : 0, std::isnan(plugin().getParameter(index)) ? 1 : 0);
+            EXPECT_EQ(plugin().getParameter(index), std::isfinite(v) ? v : before) << index << " " << v;
         }
         plugin().setParameter(index, index >= 6 && index < 9 ? 0.5f : 0.0f);
     }

@@ -195,7 +195,9 @@ public:
     }
 
     // Non-finite parameter values: twin instances with the same settings, one
-    // then handed NaN or an infinity; anything it changes is reported.
+    // then handed NaN or an infinity; anything it changes is reported: values
+    // read back, displays, the program (and the values it stores, reloaded by
+    // switching away and back) or the output.
     void nonFiniteValues() {
         AEffect* e = plugin ? plugin->effect() : nullptr;
         if (!e) return;
@@ -225,13 +227,25 @@ public:
                 a->setParameter(index, bad);
                 report.calls += 2 * e->numParams + 1;
                 bool changed = false;
-                for (VstInt32 k = 0; k < e->numParams; ++k) {
-                    const float va = a->getParameter(k), vb = b->getParameter(k);
-                    if (std::memcmp(&va, &vb, sizeof(va)) != 0) readBack = changed = true;
-                    if (a->parameterDisplay(k) != b->parameterDisplay(k)) display = changed = true;
+                auto compare = [&](bool& valueFlag) {
+                    for (VstInt32 k = 0; k < e->numParams; ++k) {
+                        const float va = a->getParameter(k), vb = b->getParameter(k);
+                        if (std::memcmp(&va, &vb, sizeof(va)) != 0) valueFlag = changed = true;
+                        if (a->parameterDisplay(k) != b->parameterDisplay(k)) display = changed = true;
+                    }
+                    if (a->program() != b->program() || a->programName() != b->programName())
+                        program = changed = true;
+                };
+                compare(readBack);
+                if (e->numPrograms > 1) {
+                    const VstInt32 current = a->program();
+                    for (auto* p : {a.get(), b.get()}) {
+                        p->setProgram((current + 1) % e->numPrograms);
+                        p->setProgram(current);
+                    }
+                    report.calls += 4;
+                    compare(program);
                 }
-                if (a->program() != b->program() || a->programName() != b->programName())
-                    program = changed = true;
                 std::vector<float> la(4096), ra(4096);
                 for (size_t k = 0; k < la.size(); ++k) la[k] = ra[k] = static_cast<float>(settings.unit() - 0.5);
                 std::vector<float> lb = la, rb = ra;
@@ -408,7 +422,7 @@ private:
             find(std::string(opcodeName(opcode)) + " writes " + std::to_string(touched) +
                  " bytes into a host buffer of " + std::to_string(limit));
         if (!end) find(std::string(opcodeName(opcode)) + " leaves its text unterminated");
-        if (options.mends && end && touched > length)
+        if (end && touched > length)
             find(std::string(opcodeName(opcode)) + " pads its text with zeros to " + std::to_string(touched) +
                  " bytes");
     }
@@ -627,7 +641,7 @@ Report run(const Target& target, const Options& options, const std::string& repl
     if (!session.load()) return report;
     session.loadCycles(options.loadCycles);
     session.randomCalls(options.calls);
-    if (options.mends && session.instance()) session.nonFiniteValues();
+    if (session.instance()) session.nonFiniteValues();
 
     if (options.automationFrames > 0 && session.instance()) {
         activity() = "audio-rate automation";

@@ -74,7 +74,6 @@ struct Options {
     long calls = 100000;          // random calls per plug-in
     long automationFrames = 100000;
     int loadCycles = 20;          // unload and reload of each library
-    bool mends = false;           // also report non-finite parameter values and text padding
     int hangSeconds = 120;
 };
 

@@ -1,11 +1,12 @@
 // hostile: a seeded random host over the suite's built libraries.
 //
 //   hostile [--seed N] [--calls N] [--automation-frames N] [--load-cycles N]
-//           [--plugin NAME]... [--plugin-dir DIR] [--mends] [--hang-seconds N]
+//           [--plugin NAME]... [--plugin-dir DIR] [--hang-seconds N]
 //
 // Every plug-in is loaded into one process, then each gets its own sequence
 // of random calls (from the seed and its name, so `--plugin NAME` replays it
-// alone), load/unload cycles and legal automation faster than the audio.
+// alone), load/unload cycles, non-finite parameter values handed to twin
+// instances, and legal automation faster than the audio.
 // Prints per plug-in the calls made, the findings, the peak under automation
 // and the bytes each text opcode wrote; exits 1 when anything was found.
 #include <chrono>
@@ -25,7 +26,7 @@ const char* const kSuite[] = {"Tarn", "Vesk", "Faroll", "Gelmira", "Hoverin", "I
 [[noreturn]] void usage(const char* message) {
     std::fprintf(stderr,
                  "hostile: %s\nusage: hostile [--seed N] [--calls N] [--automation-frames N] "
-                 "[--load-cycles N] [--plugin NAME]... [--plugin-dir DIR] [--mends] [--hang-seconds N]\n",
+                 "[--load-cycles N] [--plugin NAME]... [--plugin-dir DIR] [--hang-seconds N]\n",
                  message);
     std::exit(2);
 }
@@ -56,7 +57,6 @@ int main(int argc, char** argv) {
         else if (arg == "--load-cycles") options.loadCycles = static_cast<int>(number(next(), "--load-cycles"));
         else if (arg == "--plugin") names.push_back(next());
         else if (arg == "--plugin-dir") dir = next(), dirGiven = true;
-        else if (arg == "--mends") options.mends = true;
         else if (arg == "--hang-seconds") options.hangSeconds = static_cast<int>(number(next(), "--hang-seconds"));
         else usage(("unknown argument " + arg).c_str());
     }
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     std::string replayBase = std::string(argv[0]) + " --seed " + std::to_string(options.seed) + " --calls " +
                              std::to_string(options.calls) + " --automation-frames " +
                              std::to_string(options.automationFrames) + " --load-cycles " +
-                             std::to_string(options.loadCycles) + (options.mends ? " --mends" : "") +
+                             std::to_string(options.loadCycles) +
                              (dirGiven ? " --plugin-dir " + dir : "");
     std::string current;
 
