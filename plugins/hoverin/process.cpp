@@ -62,6 +62,11 @@ void Hoverin::processBlock(Sample** inputs, Sample** outputs, VstInt32 sampleFra
     StereoPhaser phaser;
     phaser.take(left, right);
     __m128d dry = _mm_set_pd(dryRight, dryLeft), wet = _mm_set_pd(wetRight, wetLeft);
+    // Lanes of any output past the runaway level (or NaN), off the feedback
+    // loop's path: a burst of huge input can pass through the dry path and
+    // the stages and decay from their memories before the block ends.
+    const __m128d level = _mm_set1_pd(dsp::kRunawayLevel), sign = _mm_set1_pd(-0.0);
+    __m128d loud = _mm_setzero_pd();
     for (VstInt32 i = 0; i < sampleFrames; ++i) {
         const bool fresh = controls.takeNewest(seenControls) != nullptr;
         if (fresh || restart) {
@@ -87,6 +92,7 @@ void Hoverin::processBlock(Sample** inputs, Sample** outputs, VstInt32 sampleFra
             _mm_mul_pd(_mm_add_pd(_mm_mul_pd(_mm_set1_pd(1.0 - mix), dry),
                                   _mm_mul_pd(_mm_set1_pd(mix), wet)),
                        _mm_set1_pd(gain));
+        loud = _mm_or_pd(loud, _mm_cmpnle_pd(_mm_andnot_pd(sign, out), level));
         store(out, outLeft + i, outRight + i);
     }
     phaser.give(left, right);
@@ -98,7 +104,14 @@ void Hoverin::processBlock(Sample** inputs, Sample** outputs, VstInt32 sampleFra
     // there, so the rule finds it, as it needs to, even where it came through
     // the dry path.
     StageChain stages{left, right};
-    dsp::recoverAfterBlock(stages, outLeft, outRight, sampleFrames);
+    if (!dsp::recoverAfterBlock(stages, outLeft, outRight, sampleFrames) &&
+        _mm_movemask_pd(loud) != 0) {
+        // The memories came back within the level: they stay, and the host
+        // still gets no sample past it (nor the infinity a float output
+        // narrows such a double to).
+        dsp::zeroInsane(outLeft, sampleFrames);
+        dsp::zeroInsane(outRight, sampleFrames);
+    }
 }
 
 void Hoverin::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {

@@ -272,6 +272,39 @@ TEST_F(HoverinAudio, RecoversAfterNonFiniteOrRunawayInput) {
     }
 }
 
+// A burst of huge but finite input early in a long block passes the dry path
+// and the stages at full size, then fades from the stages' memories before
+// the block ends: the rule finds sane memories, yet no sample past the level
+// (nor the infinity a float output narrows it to) may reach the host. 
+TEST_F(HoverinAudio, HugeInputForgottenWithinItsBlockReachesTheHostAsZero) {
+    const float huges[] = {std::numeric_limits<float>::max(), -1e30f};
+    for (bool doublePrecision : {false, true}) {
+        for (float huge : huges) {
+            LoadedPlugin q(PLUGIN_PATH_Hoverin);
+            ASSERT_TRUE(q.create());
+            // The lowest rate the phaser runs at, its highest break frequency:
+            // the stages forget within a few dozen samples.
+            q.plugin->setSampleRate(1000.0f);
+            q.plugin->setParameter(kFrequency, 1.0f);
+            q.plugin->setParameter(kDryWet, 0.7f);
+            std::vector<float> l = testsignal::noise(4096, 0.5, 11), r = l;
+            for (int i = 100; i < 103; ++i) l[i] = r[i] = huge;
+            std::vector<double> dl(l.begin(), l.end()), dr(r.begin(), r.end());
+            if (doublePrecision)
+                q.plugin->processStereo(dl, dr);
+            else
+                q.plugin->processStereo(l, r);
+            int zeroed = 0;
+            for (int i = 0; i < 4096; ++i) {
+                const double a = doublePrecision ? dl[i] : l[i], b = doublePrecision ? dr[i] : r[i];
+                ASSERT_TRUE(dsp::sane(a) && dsp::sane(b)) << huge << " at " << i;
+                zeroed += i >= 100 && i < 103 && a == 0.0;
+            }
+            EXPECT_EQ(zeroed, 3) << huge;
+        }
+    }
+}
+
 // The block path against the reference run sample by sample, at block lengths
 // around every boundary a block loop could get wrong, in both precisions.
 TEST_F(HoverinAudio, BlockPathMatchesTheReferenceAtEveryBlockLength) {
