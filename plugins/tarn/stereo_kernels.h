@@ -70,6 +70,28 @@ struct SectionPair {
         y1 = y;
         return y;
     }
+    // As step, with y1 held by the caller in `out` (in a register through a
+    // run of steps) and the rest read from and written to this pair.
+    __attribute__((always_inline)) void step(__m128 x, __m128& out) {
+        __m128 y = _mm_add_ps(_mm_mul_ps(b0, x), _mm_mul_ps(b1, x1));
+        y = _mm_add_ps(y, _mm_mul_ps(b2, x2));
+        y = _mm_sub_ps(y, _mm_mul_ps(a1, out));
+        y = _mm_sub_ps(y, _mm_mul_ps(a2, y2));
+        y = _mm_add_ps(y, _mm_set1_ps(kAntiDenormal));
+        x2 = x1;
+        x1 = x;
+        y2 = out;
+        out = y;
+    }
+    // As that step, but the lanes set in `keep` hold no sample: their history stays.
+    __attribute__((always_inline)) void stepMasked(__m128 x, __m128& out, __m128 keep) {
+        const __m128 oldX1 = x1, oldX2 = x2, oldY2 = y2, oldY1 = out;
+        step(x, out);
+        x1 = select(keep, oldX1, x1);
+        x2 = select(keep, oldX2, x2);
+        y2 = select(keep, oldY2, y2);
+        out = select(keep, oldY1, out);
+    }
     // As step, but the lanes set in `keep` hold no sample: their history stays.
     __m128 stepMasked(__m128 x, __m128 keep) {
         SectionPair old = *this;
@@ -105,7 +127,22 @@ struct LimiterPair {
     static __m128 entries(const float* table, int i) {
         return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i_u*>(table + i)));
     }
-    __m128 step(__m128 x) {
+    __m128 step(__m128 x) { return step(x, gain); }
+    __m128 stepMasked(__m128 x, __m128 keep) {
+        __m128 old = gain;
+        __m128 y = step(x);
+        gain = select(keep, old, gain);
+        return y;
+    }
+    // As stepMasked, with the gains held by the caller.
+    __attribute__((always_inline)) __m128 stepMasked(__m128 x, __m128& gain, __m128 keep) const {
+        const __m128 old = gain;
+        const __m128 y = step(x, gain);
+        gain = select(keep, old, gain);
+        return y;
+    }
+    // The step with the gains held by the caller (in a register through a run of steps).
+    __attribute__((always_inline)) __m128 step(__m128 x, __m128& gain) const {
         const __m128 sign = _mm_set1_ps(-0.0f);
         // x − x·x·x·(1/6). Below 1e-10 the cubic term is far under half an ulp
         // of x, so it is left out there: the same result without the slow
@@ -139,12 +176,6 @@ struct LimiterPair {
         __m128 attack = _mm_cmplt_ps(target, gain);
         gain = _mm_or_ps(_mm_and_ps(attack, target), _mm_andnot_ps(attack, follow));
         return _mm_mul_ps(x, gain);
-    }
-    __m128 stepMasked(__m128 x, __m128 keep) {
-        __m128 old = gain;
-        __m128 y = step(x);
-        gain = select(keep, old, gain);
-        return y;
     }
 };
 

@@ -1,5 +1,7 @@
 #include "plugins/tarn/tarn_chain.h"
 
+#include <utility>
+
 #include "dsp/recovery.h"
 #include "plugins/tarn/stereo_kernels.h"
 
@@ -57,77 +59,104 @@ namespace {
 
 // The chain as a wavefront. With K stage pairs (3 sections, and the limiters
 // when on), pair j holds stage j for sample t − j in its low lanes and stage
-// j + K for sample t − j − K in its high lanes at time t, so the work of one
-// time step is independent and the processor overlaps it. Every sample still
-// passes the stages in order with one design, so the result is that of
+// j + K for sample t − j − D in its high lanes at time t, D = K + kGap − 1:
+// what the last pair's low lanes give (the end of the first pass) waits kGap
+// steps before the second pass takes it. So the work of one time step is
+// independent, and the long path through every stage of the first pass (the
+// limiter's above all) has kGap steps to finish instead of one. Every sample
+// still passes the stages in order with one design, so the result is that of
 // running the chain a sample at a time.
+//
+// The running state stays in registers: what each pair handed on (a band's
+// y1) and the limiters' gains, which the next step waits for. The rest of the
+// pairs (coefficients, older history) is read from memory each step.
 template <bool limiter, bool accumulate>
 struct Wavefront {
     static constexpr int kPairs = limiter ? 4 : 3;
-    static constexpr int kDepth = 2 * kPairs;  // steps from a sample's entry to its exit
+    static constexpr int kGap = limiter ? 3 : 2;
+    static constexpr int kSpan = kPairs + kGap - 1;         // D: low lanes to high lanes
+    static constexpr int kDepth = kPairs - 1 + kSpan;       // steps from a sample's entry to its exit
 
-    // Copies of the running state, local so that the output stores cannot
-    // alias them and the compiler may keep them in registers.
-    stereo::SectionPair band[3];
-    stereo::LimiterPair limiters;
+    stereo::SectionPair* band;  // the three band pairs
+    const stereo::LimiterPair* limiters;
     const float* inL;
     const float* inR;
     float* outL;
     float* outR;
-    __m128 pair[kPairs];  // what each pair handed on at the last step
+    __m128 pair[kPairs];     // what each pair handed on at the last step
+    __m128 gain;             // the limiters' gains
+    __m128 waiting[kGap];    // the last pair's hand-overs, newest first
 
-    __attribute__((always_inline)) __m128 stage(int j, __m128 x) {
-        if (limiter && j == 3) return limiters.step(x);
-        return band[j].step(x);
+    template <class F>
+    __attribute__((always_inline)) static void downwards(F f) {
+        [&]<int... k>(std::integer_sequence<int, k...>) __attribute__((always_inline)) {
+            (f(std::integral_constant<int, kPairs - 1 - k>()), ...);
+        }(std::make_integer_sequence<int, kPairs>());
     }
-    __m128 stageMasked(int j, __m128 x, __m128 keep) {
-        if (limiter && j == 3) return limiters.stepMasked(x, keep);
-        return band[j].stepMasked(x, keep);
-    }
-    __m128 input(int j) const {
+    __attribute__((always_inline)) __m128 input(int j) const {
         return _mm_unpacklo_ps(_mm_load_ss(inL + j), _mm_load_ss(inR + j));
     }
-    void output(int j, __m128 x) {
-        float v[4];
-        _mm_storeu_ps(v, x);
+    __attribute__((always_inline)) void output(int j, __m128 x) {
+        const float l = _mm_cvtss_f32(_mm_movehl_ps(x, x));
+        const float r = _mm_cvtss_f32(_mm_shuffle_ps(x, x, _MM_SHUFFLE(3, 3, 3, 3)));
         if (accumulate) {
-            outL[j] += v[2];
-            outR[j] += v[3];
+            outL[j] += l;
+            outR[j] += r;
         } else {
-            outL[j] = v[2];
-            outR[j] = v[3];
+            outL[j] = l;
+            outR[j] = r;
         }
     }
-    // A step with every stage busy: t − (kDepth − 1) >= start, t < end.
-    void full(int t) {
-        __m128 last = pair[kPairs - 1];
-#pragma GCC unroll 4
-        for (int j = kPairs - 1; j >= 1; --j) pair[j] = stage(j, pair[j - 1]);
-        pair[0] = stage(0, _mm_movelh_ps(input(t), last));
-        output(t - (kDepth - 1), pair[kPairs - 1]);
+    // The first pair's input: a new sample low, the end of the first pass high.
+    __attribute__((always_inline)) __m128 entry(__m128 sample) {
+        // waiting[g]: what the last pair gave g + 1 steps ago.
+        [&]<int... g>(std::integer_sequence<int, g...>) __attribute__((always_inline)) {
+            ((waiting[kGap - 1 - g] = waiting[kGap - 2 - g]), ...);
+        }(std::make_integer_sequence<int, kGap - 1>());
+        waiting[0] = pair[kPairs - 1];
+        return _mm_movelh_ps(sample, waiting[kGap - 1]);
+    }
+    // A step with every stage busy: t − kDepth >= start, t < end.
+    __attribute__((always_inline)) void full(int t) {
+        const __m128 first = entry(input(t));
+        downwards([&]<int j>(std::integral_constant<int, j>) __attribute__((always_inline)) {
+            const __m128 x = j > 0 ? pair[j > 0 ? j - 1 : 0] : first;
+            if constexpr (limiter && j == 3) pair[j] = limiters->step(x, gain);
+            else band[j].step(x, pair[j]);
+        });
+        output(t - kDepth, pair[kPairs - 1]);
     }
     // A step while the wavefront fills or drains: only samples in [start, end)
     // are taken in, the lanes of other samples leave the history alone.
-    void partial(int t, int start, int end) {
-        auto busy = [&](int j) { return j >= start && j < end; };
-        __m128 last = pair[kPairs - 1];
-        for (int j = kPairs - 1; j >= 0; --j) {
-            bool low = busy(t - j), high = busy(t - j - kPairs);
-            if (!low && !high) continue;
-            __m128 keep = _mm_castsi128_ps(_mm_setr_epi32(low ? 0 : -1, low ? 0 : -1,
-                                                          high ? 0 : -1, high ? 0 : -1));
-            __m128 x = pair[j - (j > 0)];
-            if (j == 0) x = _mm_movelh_ps(low ? input(t) : _mm_setzero_ps(), last);
-            pair[j] = stageMasked(j, x, keep);
-            if (j == kPairs - 1 && high) output(t - (kDepth - 1), pair[j]);
-        }
+    __attribute__((always_inline)) void partial(int t, int start, int end) {
+        auto busy = [&](int s) { return s >= start && s < end; };
+        const __m128 first = entry(busy(t) ? input(t) : _mm_setzero_ps());
+        downwards([&]<int j>(std::integral_constant<int, j>) __attribute__((always_inline)) {
+            const bool low = busy(t - j), high = busy(t - j - kSpan);
+            if (!low && !high) return;
+            const __m128 keep = _mm_castsi128_ps(_mm_setr_epi32(
+                low ? 0 : -1, low ? 0 : -1, high ? 0 : -1, high ? 0 : -1));
+            const __m128 x = j > 0 ? pair[j > 0 ? j - 1 : 0] : first;
+            if constexpr (limiter && j == 3) pair[j] = limiters->stepMasked(x, gain, keep);
+            else band[j].stepMasked(x, pair[j], keep);
+        });
+        if (busy(t - kDepth)) output(t - kDepth, pair[kPairs - 1]);
     }
     // Runs samples from start while the design stays; returns where it
     // stopped: n, or the first sample that must see a new design.
+    // Runs on a copy of the front, whose address is never taken, so that the
+    // compiler keeps it in registers (not inlined: a function without calls).
     template <class Changed>
-    int segment(int start, int n, Changed changed) {
+    __attribute__((noinline)) int segment(int start, int n, Changed changed) {
+        Wavefront front = *this;
+        int end = front.run(start, n, changed);
+        *this = front;
+        return end;
+    }
+    template <class Changed>
+    __attribute__((always_inline)) int run(int start, int n, Changed changed) {
         int end = n, t = start;
-        for (; t < end && t < start + kDepth - 1; ++t) {
+        for (; t < end && t < start + kDepth; ++t) {
             if (t > start && changed()) {
                 end = t;
                 break;
@@ -141,7 +170,7 @@ struct Wavefront {
             }
             full(t);
         }
-        for (; t < end + kDepth - 1; ++t) partial(t, start, end);
+        for (; t < end + kDepth; ++t) partial(t, start, end);
         return end;
     }
 };
@@ -149,10 +178,15 @@ struct Wavefront {
 template <class Front, class Changed>
 int runSegment(stereo::SectionPair (&band)[3], stereo::LimiterPair& limiters, const float* inL,
                const float* inR, float* outL, float* outR, int start, int n, Changed changed) {
-    Front front{{band[0], band[1], band[2]}, limiters, inL, inR, outL, outR, {}};
+    // The pairs through a pointer the compiler cannot follow: they stay in
+    // memory, and the registers go to what a step waits for.
+    stereo::SectionPair* pairs = band;
+    asm("" : "+r"(pairs));
+    Front front{pairs, &limiters, inL, inR, outL, outR, {}, limiters.gain, {}};
+    for (int j = 0; j < 3; ++j) front.pair[j] = band[j].y1;
     int end = front.segment(start, n, changed);
-    for (int j = 0; j < 3; ++j) band[j] = front.band[j];
-    limiters = front.limiters;
+    for (int j = 0; j < 3; ++j) band[j].y1 = front.pair[j];
+    limiters.gain = front.gain;
     return end;
 }
 
