@@ -23,8 +23,10 @@ inline __m128 lanes(float firstL, float firstR, float secondL, float secondR) {
     return _mm_setr_ps(firstL, firstR, secondL, secondR);
 }
 
-// Keeps the lanes of `old` where `keep` is set, takes `now` elsewhere.
-inline __m128 select(__m128 keep, __m128 old, __m128 now) {
+// Keeps the lanes of `old` where `keep` is set, takes `now` elsewhere. Always
+// inlined, as is all this file's code that the AVX2 kernel uses: no copy
+// compiled with -mavx2 may stand in for the baseline one at link time.
+__attribute__((always_inline)) inline __m128 select(__m128 keep, __m128 old, __m128 now) {
     return _mm_or_ps(_mm_and_ps(keep, old), _mm_andnot_ps(keep, now));
 }
 
