@@ -47,6 +47,8 @@ BENCHMARK_CAPTURE(BM_TarnChain, sse2LimiterOn, tarn::TarnChain::Kernel::Sse2, tr
 BENCHMARK_CAPTURE(BM_TarnChain, avx2LimiterOn, tarn::TarnChain::Kernel::Avx2, true);
 BENCHMARK_CAPTURE(BM_Tarn, limiterOff, false, 0.9);
 BENCHMARK_CAPTURE(BM_Tarn, limiterOn, true, 0.9);
+// Loud: most levels past full scale, where the limiter reads its table.
+BENCHMARK_CAPTURE(BM_Tarn, limiterOnLoud, true, 4.0);
 // Silence in: the memories hold only the anti-denormal offsets.
 BENCHMARK_CAPTURE(BM_Tarn, limiterOnSilence, true, 0.0);
 

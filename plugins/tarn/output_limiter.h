@@ -11,6 +11,9 @@ public:
     static constexpr int kTableSize = 32768;
     static constexpr float kTableScale = 4096.0f;  // table entries per unit of level
     static constexpr float kMaxIndex = 32760.0f;   // the level index is clamped here
+    // Entries 0 .. kUnityEntries − 1 are exactly 1 (levels up to full scale):
+    // a level whose index is below kUnityEntries − 1 has the target gain 1.
+    static constexpr int kUnityEntries = 4097;
 
     // Fills the gain table (held in the object: nothing to allocate).
     OutputLimiter();

@@ -143,6 +143,19 @@ struct LimiterPair {
         gain = select(keep, old, gain);
         return y;
     }
+    // t(i) + (t(i + 1) − t(i))·r for each lane's index i, from its own table.
+    __attribute__((always_inline)) __m128 lookUp(__m128i i, __m128 r) const {
+        int i0 = _mm_cvtsi128_si32(i);
+        int i1 = _mm_cvtsi128_si32(_mm_srli_si128(i, 4));
+        int i2 = _mm_cvtsi128_si32(_mm_srli_si128(i, 8));
+        int i3 = _mm_cvtsi128_si32(_mm_srli_si128(i, 12));
+        // [t(i0), t(i1), t(i2), t(i3)] and the entries after each.
+        __m128 low = _mm_unpacklo_ps(entries(tableFirst, i0), entries(tableFirst, i1));
+        __m128 high = _mm_unpacklo_ps(entries(tableSecond, i2), entries(tableSecond, i3));
+        __m128 t0 = _mm_movelh_ps(low, high);
+        __m128 t1 = _mm_movehl_ps(high, low);
+        return _mm_add_ps(t0, _mm_mul_ps(_mm_sub_ps(t1, t0), r));
+    }
     // The step with the gains held by the caller (in a register through a run of steps).
     __attribute__((always_inline)) __m128 step(__m128 x, __m128& gain) const {
         const __m128 sign = _mm_set1_ps(-0.0f);
@@ -157,16 +170,15 @@ struct LimiterPair {
         e = _mm_min_ps(e, _mm_set1_ps(OutputLimiter::kMaxIndex));
         __m128i i = _mm_cvttps_epi32(e);
         __m128 r = _mm_sub_ps(e, _mm_cvtepi32_ps(i));
-        int i0 = _mm_cvtsi128_si32(i);
-        int i1 = _mm_cvtsi128_si32(_mm_srli_si128(i, 4));
-        int i2 = _mm_cvtsi128_si32(_mm_srli_si128(i, 8));
-        int i3 = _mm_cvtsi128_si32(_mm_srli_si128(i, 12));
-        // [t(i0), t(i1), t(i2), t(i3)] and the entries after each.
-        __m128 low = _mm_unpacklo_ps(entries(tableFirst, i0), entries(tableFirst, i1));
-        __m128 high = _mm_unpacklo_ps(entries(tableSecond, i2), entries(tableSecond, i3));
-        __m128 t0 = _mm_movelh_ps(low, high);
-        __m128 t1 = _mm_movehl_ps(high, low);
-        __m128 target = _mm_add_ps(t0, _mm_mul_ps(_mm_sub_ps(t1, t0), r));
+        __m128 target;
+        if (_mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(
+                i, _mm_set1_epi32(OutputLimiter::kUnityEntries - 1)))) == 0xF) {
+            // Every level below full scale: both entries are 1, and so is
+            // 1 + (1 − 1)·r for the r in [0, 1) every finite level gives.
+            target = _mm_set1_ps(1.0f);
+        } else {
+            target = lookUp(i, r);
+        }
         // Release in double precision: gain + (target − gain)·release.
         __m128 distance = _mm_sub_ps(target, gain);
         __m128d followFirst = _mm_add_pd(_mm_cvtps_pd(gain),

@@ -38,10 +38,16 @@ struct Avx2Limiter {
         e = _mm_min_ps(e, _mm_set1_ps(OutputLimiter::kMaxIndex));  // a NaN level: the clamp
         const __m128i i = _mm_cvttps_epi32(e);
         const __m128 r = _mm_sub_ps(e, _mm_cvtepi32_ps(i));
-        const __m128i at = _mm_add_epi32(i, second);
-        const __m128 t0 = _mm_i32gather_ps(table, at, 4);
-        const __m128 t1 = _mm_i32gather_ps(table + 1, at, 4);
-        const __m128 target = _mm_add_ps(t0, _mm_mul_ps(_mm_sub_ps(t1, t0), r));
+        __m128 target;
+        if (_mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(
+                i, _mm_set1_epi32(OutputLimiter::kUnityEntries - 1)))) == 0xF) {
+            target = _mm_set1_ps(1.0f);  // every level below full scale (see LimiterPair)
+        } else {
+            const __m128i at = _mm_add_epi32(i, second);
+            const __m128 t0 = _mm_i32gather_ps(table, at, 4);
+            const __m128 t1 = _mm_i32gather_ps(table + 1, at, 4);
+            target = _mm_add_ps(t0, _mm_mul_ps(_mm_sub_ps(t1, t0), r));
+        }
         // Release in double precision: gain + (target − gain)·release.
         const __m128 distance = _mm_sub_ps(target, gain);
         const __m128 follow = _mm256_cvtpd_ps(_mm256_add_pd(

@@ -17,6 +17,9 @@ TEST(OutputLimiter, TableHoldsOneBelowFullScaleAndTheReciprocalAbove) {
     EXPECT_EQ(l.tableEntry(8192), 0.5f);
     EXPECT_EQ(l.tableEntry(4097), 1.0f / (4097.0f / 4096.0f));
     EXPECT_EQ(l.tableEntry(OutputLimiter::kTableSize - 1), 4096.0f / 32767.0f);
+    // The kernels skip the table where both entries read are these ones.
+    for (int i = 0; i < OutputLimiter::kUnityEntries; ++i) ASSERT_EQ(l.tableEntry(i), 1.0f) << i;
+    EXPECT_LT(l.tableEntry(OutputLimiter::kUnityEntries), 1.0f);
 }
 
 TEST(OutputLimiter, ReleaseIsThatOf75msAt44100Hz) {
