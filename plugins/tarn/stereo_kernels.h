@@ -59,21 +59,9 @@ struct SectionPair {
         _mm_storeu_ps(v, y2);
         first.y2L = v[0], first.y2R = v[1], second.y2L = v[2], second.y2R = v[3];
     }
-    // b0·x + b1·x1 + b2·x2 − a1·y1 − a2·y2 + offset, in that order.
-    __m128 step(__m128 x) {
-        __m128 y = _mm_add_ps(_mm_mul_ps(b0, x), _mm_mul_ps(b1, x1));
-        y = _mm_add_ps(y, _mm_mul_ps(b2, x2));
-        y = _mm_sub_ps(y, _mm_mul_ps(a1, y1));
-        y = _mm_sub_ps(y, _mm_mul_ps(a2, y2));
-        y = _mm_add_ps(y, _mm_set1_ps(kAntiDenormal));
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
-        return y;
-    }
-    // As step, with y1 held by the caller in `out` (in a register through a
-    // run of steps) and the rest read from and written to this pair.
+    // b0·x + b1·x1 + b2·x2 − a1·y1 − a2·y2 + offset, in that order, with y1
+    // held by the caller in `out` (in a register through a run of steps) and
+    // the rest read from and written to this pair.
     __attribute__((always_inline)) void step(__m128 x, __m128& out) {
         __m128 y = _mm_add_ps(_mm_mul_ps(b0, x), _mm_mul_ps(b1, x1));
         y = _mm_add_ps(y, _mm_mul_ps(b2, x2));
@@ -85,7 +73,7 @@ struct SectionPair {
         y2 = out;
         out = y;
     }
-    // As that step, but the lanes set in `keep` hold no sample: their history stays.
+    // As step, but the lanes set in `keep` hold no sample: their history stays.
     __attribute__((always_inline)) void stepMasked(__m128 x, __m128& out, __m128 keep) {
         const __m128 oldX1 = x1, oldX2 = x2, oldY2 = y2, oldY1 = out;
         step(x, out);
@@ -93,16 +81,6 @@ struct SectionPair {
         x2 = select(keep, oldX2, x2);
         y2 = select(keep, oldY2, y2);
         out = select(keep, oldY1, out);
-    }
-    // As step, but the lanes set in `keep` hold no sample: their history stays.
-    __m128 stepMasked(__m128 x, __m128 keep) {
-        SectionPair old = *this;
-        __m128 y = step(x);
-        x1 = select(keep, old.x1, x1);
-        x2 = select(keep, old.x2, x2);
-        y1 = select(keep, old.y1, y1);
-        y2 = select(keep, old.y2, y2);
-        return y;
     }
 };
 
@@ -129,14 +107,7 @@ struct LimiterPair {
     static __m128 entries(const float* table, int i) {
         return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i_u*>(table + i)));
     }
-    __m128 step(__m128 x) { return step(x, gain); }
-    __m128 stepMasked(__m128 x, __m128 keep) {
-        __m128 old = gain;
-        __m128 y = step(x);
-        gain = select(keep, old, gain);
-        return y;
-    }
-    // As stepMasked, with the gains held by the caller.
+    // As step, but the lanes set in `keep` hold no sample: their gains stay.
     __attribute__((always_inline)) __m128 stepMasked(__m128 x, __m128& gain, __m128 keep) const {
         const __m128 old = gain;
         const __m128 y = step(x, gain);
