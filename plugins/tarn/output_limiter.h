@@ -41,6 +41,12 @@ public:
     }
     // The table entry for index i, 0 <= i < kTableSize.
     const float& tableEntry(int i) const { return gainTable[i]; }
+    // What the table holds at index i: 1 up to full scale, the reciprocal of
+    // the level above. Any thread.
+    static float tableValue(int i) {
+        float x = static_cast<float>(i) * (1.0f / kTableScale);
+        return x < 1.0f ? 1.0f : 1.0f / x;
+    }
 
 private:
     float limit(float x, float& gain) const {

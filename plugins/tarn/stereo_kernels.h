@@ -85,14 +85,10 @@ struct SectionPair {
 };
 
 struct LimiterPair {
-    const float* tableFirst;
-    const float* tableSecond;
     __m128d releaseFirst, releaseSecond;
     __m128 gain;
 
     void load(const OutputLimiter& first, const OutputLimiter& second) {
-        tableFirst = &first.tableEntry(0);
-        tableSecond = &second.tableEntry(0);
         releaseFirst = _mm_set1_pd(first.releaseCoefficient());
         releaseSecond = _mm_set1_pd(second.releaseCoefficient());
         gain = lanes(first.leftGain(), first.rightGain(), second.leftGain(), second.rightGain());
@@ -103,9 +99,24 @@ struct LimiterPair {
         first.setGains(v[0], v[1]);
         second.setGains(v[2], v[3]);
     }
-    // Entries i and i + 1 of one table, in lanes 0 and 1.
-    static __m128 entries(const float* table, int i) {
-        return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i_u*>(table + i)));
+    // The limiters' table entries for indexes i (given as floats, exact), as
+    // OutputLimiter::tableValue computes them: the same bits as reading the
+    // tables, without reading them (a random read per lane and step).
+    __attribute__((always_inline)) static __m128 entries(__m128 i) {
+        const __m128 x = _mm_mul_ps(i, _mm_set1_ps(1.0f / OutputLimiter::kTableScale));
+        const __m128 one = _mm_set1_ps(1.0f);
+        return select(_mm_cmplt_ps(x, one), one, _mm_div_ps(one, x));
+    }
+    // t(i) + (t(i + 1) − t(i))·r. Where every index is below
+    // kUnityEntries − 1 both entries are 1, and so is the result for the r in
+    // [0, 1) every level gives: the divisions are left out.
+    __attribute__((always_inline)) static __m128 target(__m128i i, __m128 index, __m128 r) {
+        if (_mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(
+                i, _mm_set1_epi32(OutputLimiter::kUnityEntries - 1)))) == 0xF)
+            return _mm_set1_ps(1.0f);
+        const __m128 t0 = entries(index);
+        const __m128 t1 = entries(_mm_add_ps(index, _mm_set1_ps(1.0f)));
+        return _mm_add_ps(t0, _mm_mul_ps(_mm_sub_ps(t1, t0), r));
     }
     // As step, but the lanes set in `keep` hold no sample: their gains stay.
     __attribute__((always_inline)) __m128 stepMasked(__m128 x, __m128& gain, __m128 keep) const {
@@ -113,19 +124,6 @@ struct LimiterPair {
         const __m128 y = step(x, gain);
         gain = select(keep, old, gain);
         return y;
-    }
-    // t(i) + (t(i + 1) − t(i))·r for each lane's index i, from its own table.
-    __attribute__((always_inline)) __m128 lookUp(__m128i i, __m128 r) const {
-        int i0 = _mm_cvtsi128_si32(i);
-        int i1 = _mm_cvtsi128_si32(_mm_srli_si128(i, 4));
-        int i2 = _mm_cvtsi128_si32(_mm_srli_si128(i, 8));
-        int i3 = _mm_cvtsi128_si32(_mm_srli_si128(i, 12));
-        // [t(i0), t(i1), t(i2), t(i3)] and the entries after each.
-        __m128 low = _mm_unpacklo_ps(entries(tableFirst, i0), entries(tableFirst, i1));
-        __m128 high = _mm_unpacklo_ps(entries(tableSecond, i2), entries(tableSecond, i3));
-        __m128 t0 = _mm_movelh_ps(low, high);
-        __m128 t1 = _mm_movehl_ps(high, low);
-        return _mm_add_ps(t0, _mm_mul_ps(_mm_sub_ps(t1, t0), r));
     }
     // The step with the gains held by the caller (in a register through a run of steps).
     __attribute__((always_inline)) __m128 step(__m128 x, __m128& gain) const {
@@ -139,17 +137,10 @@ struct LimiterPair {
         __m128 e = _mm_mul_ps(_mm_andnot_ps(sign, x), _mm_set1_ps(OutputLimiter::kTableScale));
         // minps answers its second operand for a NaN level: the clamped index.
         e = _mm_min_ps(e, _mm_set1_ps(OutputLimiter::kMaxIndex));
-        __m128i i = _mm_cvttps_epi32(e);
-        __m128 r = _mm_sub_ps(e, _mm_cvtepi32_ps(i));
-        __m128 target;
-        if (_mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(
-                i, _mm_set1_epi32(OutputLimiter::kUnityEntries - 1)))) == 0xF) {
-            // Every level below full scale: both entries are 1, and so is
-            // 1 + (1 − 1)·r for the r in [0, 1) every finite level gives.
-            target = _mm_set1_ps(1.0f);
-        } else {
-            target = lookUp(i, r);
-        }
+        const __m128i i = _mm_cvttps_epi32(e);
+        const __m128 index = _mm_cvtepi32_ps(i);
+        const __m128 r = _mm_sub_ps(e, index);
+        const __m128 target = LimiterPair::target(i, index, r);
         // Release in double precision: gain + (target − gain)·release.
         __m128 distance = _mm_sub_ps(target, gain);
         __m128d followFirst = _mm_add_pd(_mm_cvtps_pd(gain),

@@ -1,12 +1,10 @@
 // The AVX2 kernel of Tarn's chain. This file alone is compiled with -mavx2
 // (never -mfma); only dsp::cpuHasAvx2() chooses it. The band pairs run as in
-// the SSE2 kernel; the limiters take their four table entries with gathers
-// and release all four gains in one vector of doubles. Each lane performs the
+// the SSE2 kernel; the limiters release all four gains in one vector of
+// doubles. Each lane performs the
 // operations of OutputLimiter::limit in the same order, so the bits are the
 // same. Everything it shares with the baseline files is inlined into it.
 #include <immintrin.h>
-
-#include <cstdint>
 
 #include "plugins/tarn/tarn_wavefront.h"
 
@@ -15,18 +13,10 @@ namespace tarn::wave {
 namespace {
 
 struct Avx2Limiter {
-    const float* table;  // limiter A's table
-    __m128i second;      // added to the indexes of lanes 2 and 3: limiter B's table
-    __m256d release;     // A's coefficient in lanes 0 and 1, B's in lanes 2 and 3
+    __m256d release;  // A's coefficient in lanes 0 and 1, B's in lanes 2 and 3
 
-    explicit Avx2Limiter(const stereo::LimiterPair& pair) : table(pair.tableFirst) {
-        // Both tables belong to one chain, a few hundred kilobytes apart.
-        const std::intptr_t apart = (reinterpret_cast<std::intptr_t>(pair.tableSecond) -
-                                     reinterpret_cast<std::intptr_t>(pair.tableFirst)) /
-                                    static_cast<std::intptr_t>(sizeof(float));
-        second = _mm_setr_epi32(0, 0, static_cast<int>(apart), static_cast<int>(apart));
-        release = _mm256_set_m128d(pair.releaseSecond, pair.releaseFirst);
-    }
+    explicit Avx2Limiter(const stereo::LimiterPair& pair)
+        : release(_mm256_set_m128d(pair.releaseSecond, pair.releaseFirst)) {}
 
     __attribute__((always_inline)) __m128 step(__m128 x, __m128& gain) const {
         const __m128 sign = _mm_set1_ps(-0.0f);
@@ -37,17 +27,9 @@ struct Avx2Limiter {
         __m128 e = _mm_mul_ps(_mm_andnot_ps(sign, x), _mm_set1_ps(OutputLimiter::kTableScale));
         e = _mm_min_ps(e, _mm_set1_ps(OutputLimiter::kMaxIndex));  // a NaN level: the clamp
         const __m128i i = _mm_cvttps_epi32(e);
-        const __m128 r = _mm_sub_ps(e, _mm_cvtepi32_ps(i));
-        __m128 target;
-        if (_mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(
-                i, _mm_set1_epi32(OutputLimiter::kUnityEntries - 1)))) == 0xF) {
-            target = _mm_set1_ps(1.0f);  // every level below full scale (see LimiterPair)
-        } else {
-            const __m128i at = _mm_add_epi32(i, second);
-            const __m128 t0 = _mm_i32gather_ps(table, at, 4);
-            const __m128 t1 = _mm_i32gather_ps(table + 1, at, 4);
-            target = _mm_add_ps(t0, _mm_mul_ps(_mm_sub_ps(t1, t0), r));
-        }
+        const __m128 index = _mm_cvtepi32_ps(i);
+        const __m128 r = _mm_sub_ps(e, index);
+        const __m128 target = stereo::LimiterPair::target(i, index, r);
         // Release in double precision: gain + (target − gain)·release.
         const __m128 distance = _mm_sub_ps(target, gain);
         const __m128 follow = _mm256_cvtpd_ps(_mm256_add_pd(
