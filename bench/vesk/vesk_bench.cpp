@@ -8,6 +8,8 @@
 
 #include "dsp/band_section.h"
 #include "bench/support/plugin_bench.h"
+#include "dsp/cpu_features.h"
+#include "plugins/vesk/vesk_chain.h"
 #include "plugins/vesk/vesk_design.h"
 
 using namespace vesk;
@@ -27,6 +29,29 @@ void BM_VeskProcessReplacing(benchmark::State& state) {
     pluginbench::processBlocks<float>(state, instance);
 }
 BENCHMARK(BM_VeskProcessReplacing);
+
+// The chain alone with each kernel chosen directly (the library runs the widest).
+void BM_VeskChain(benchmark::State& state, VeskChain::Kernel kernel) {
+    if (kernel == VeskChain::Kernel::Avx2 && !cpuHasAvx2()) {
+        state.SkipWithError("no AVX2 on this processor");
+        return;
+    }
+    VeskDesign d;
+    for (int i = 0; i < vesk::kBandCount; ++i)
+        d.band[i] = vesk::designBand(i, vesk::gainFactor(offCentre(i + 1)), static_cast<float>(kRate));
+    Published<VeskDesign> design(d);
+    VeskChain chain(kernel);
+    std::vector<float> inL = pluginbench::noiseBlock<float>(1), inR = pluginbench::noiseBlock<float>(2);
+    std::vector<float> outL(kFrames), outR(kFrames);
+    for (auto _ : state) {
+        chain.process(inL.data(), inR.data(), outL.data(), outR.data(), kFrames, design, false);
+        benchmark::DoNotOptimize(outL.data());
+        benchmark::ClobberMemory();
+    }
+    pluginbench::addFrameCounters(state);
+}
+BENCHMARK_CAPTURE(BM_VeskChain, sse2, VeskChain::Kernel::Sse2);
+BENCHMARK_CAPTURE(BM_VeskChain, avx2, VeskChain::Kernel::Avx2);
 
 void BM_EighteenBandSectionsInTurn(benchmark::State& state) {
     BandSection band[vesk::kBandCount];

@@ -5,10 +5,7 @@
 namespace tarn {
 
 OutputLimiter::OutputLimiter() {
-    for (int i = 0; i < kTableSize; ++i) {
-        float x = static_cast<float>(i) * (1.0f / kTableScale);
-        gainTable[i] = x < 1.0f ? 1.0f : 1.0f / x;
-    }
+    for (int i = 0; i < kTableSize; ++i) gainTable[i] = tableValue(i);
     setReleaseTime(75.0f, 44100.0f);
 }
 

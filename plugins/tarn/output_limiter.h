@@ -11,6 +11,9 @@ public:
     static constexpr int kTableSize = 32768;
     static constexpr float kTableScale = 4096.0f;  // table entries per unit of level
     static constexpr float kMaxIndex = 32760.0f;   // the level index is clamped here
+    // Entries 0 .. kUnityEntries − 1 are exactly 1 (levels up to full scale):
+    // a level whose index is below kUnityEntries − 1 has the target gain 1.
+    static constexpr int kUnityEntries = 4097;
 
     // Fills the gain table (held in the object: nothing to allocate).
     OutputLimiter();
@@ -38,6 +41,12 @@ public:
     }
     // The table entry for index i, 0 <= i < kTableSize.
     const float& tableEntry(int i) const { return gainTable[i]; }
+    // What the table holds at index i: 1 up to full scale, the reciprocal of
+    // the level above. Any thread.
+    static float tableValue(int i) {
+        float x = static_cast<float>(i) * (1.0f / kTableScale);
+        return x < 1.0f ? 1.0f : 1.0f / x;
+    }
 
 private:
     float limit(float x, float& gain) const {

@@ -23,8 +23,10 @@ inline __m128 lanes(float firstL, float firstR, float secondL, float secondR) {
     return _mm_setr_ps(firstL, firstR, secondL, secondR);
 }
 
-// Keeps the lanes of `old` where `keep` is set, takes `now` elsewhere.
-inline __m128 select(__m128 keep, __m128 old, __m128 now) {
+// Keeps the lanes of `old` where `keep` is set, takes `now` elsewhere. Always
+// inlined, as is all this file's code that the AVX2 kernel uses: no copy
+// compiled with -mavx2 may stand in for the baseline one at link time.
+__attribute__((always_inline)) inline __m128 select(__m128 keep, __m128 old, __m128 now) {
     return _mm_or_ps(_mm_and_ps(keep, old), _mm_andnot_ps(keep, now));
 }
 
@@ -57,40 +59,36 @@ struct SectionPair {
         _mm_storeu_ps(v, y2);
         first.y2L = v[0], first.y2R = v[1], second.y2L = v[2], second.y2R = v[3];
     }
-    // b0·x + b1·x1 + b2·x2 − a1·y1 − a2·y2 + offset, in that order.
-    __m128 step(__m128 x) {
+    // b0·x + b1·x1 + b2·x2 − a1·y1 − a2·y2 + offset, in that order, with y1
+    // held by the caller in `out` (in a register through a run of steps) and
+    // the rest read from and written to this pair.
+    __attribute__((always_inline)) void step(__m128 x, __m128& out) {
         __m128 y = _mm_add_ps(_mm_mul_ps(b0, x), _mm_mul_ps(b1, x1));
         y = _mm_add_ps(y, _mm_mul_ps(b2, x2));
-        y = _mm_sub_ps(y, _mm_mul_ps(a1, y1));
+        y = _mm_sub_ps(y, _mm_mul_ps(a1, out));
         y = _mm_sub_ps(y, _mm_mul_ps(a2, y2));
         y = _mm_add_ps(y, _mm_set1_ps(kAntiDenormal));
         x2 = x1;
         x1 = x;
-        y2 = y1;
-        y1 = y;
-        return y;
+        y2 = out;
+        out = y;
     }
     // As step, but the lanes set in `keep` hold no sample: their history stays.
-    __m128 stepMasked(__m128 x, __m128 keep) {
-        SectionPair old = *this;
-        __m128 y = step(x);
-        x1 = select(keep, old.x1, x1);
-        x2 = select(keep, old.x2, x2);
-        y1 = select(keep, old.y1, y1);
-        y2 = select(keep, old.y2, y2);
-        return y;
+    __attribute__((always_inline)) void stepMasked(__m128 x, __m128& out, __m128 keep) {
+        const __m128 oldX1 = x1, oldX2 = x2, oldY2 = y2, oldY1 = out;
+        step(x, out);
+        x1 = select(keep, oldX1, x1);
+        x2 = select(keep, oldX2, x2);
+        y2 = select(keep, oldY2, y2);
+        out = select(keep, oldY1, out);
     }
 };
 
 struct LimiterPair {
-    const float* tableFirst;
-    const float* tableSecond;
     __m128d releaseFirst, releaseSecond;
     __m128 gain;
 
     void load(const OutputLimiter& first, const OutputLimiter& second) {
-        tableFirst = &first.tableEntry(0);
-        tableSecond = &second.tableEntry(0);
         releaseFirst = _mm_set1_pd(first.releaseCoefficient());
         releaseSecond = _mm_set1_pd(second.releaseCoefficient());
         gain = lanes(first.leftGain(), first.rightGain(), second.leftGain(), second.rightGain());
@@ -101,11 +99,34 @@ struct LimiterPair {
         first.setGains(v[0], v[1]);
         second.setGains(v[2], v[3]);
     }
-    // Entries i and i + 1 of one table, in lanes 0 and 1.
-    static __m128 entries(const float* table, int i) {
-        return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i_u*>(table + i)));
+    // The limiters' table entries for indexes i (given as floats, exact), as
+    // OutputLimiter::tableValue computes them: the same bits as reading the
+    // tables, without reading them (a random read per lane and step).
+    __attribute__((always_inline)) static __m128 entries(__m128 i) {
+        const __m128 x = _mm_mul_ps(i, _mm_set1_ps(1.0f / OutputLimiter::kTableScale));
+        const __m128 one = _mm_set1_ps(1.0f);
+        return select(_mm_cmplt_ps(x, one), one, _mm_div_ps(one, x));
     }
-    __m128 step(__m128 x) {
+    // t(i) + (t(i + 1) − t(i))·r. Where every index is below
+    // kUnityEntries − 1 both entries are 1, and so is the result for the r in
+    // [0, 1) every level gives: the divisions are left out.
+    __attribute__((always_inline)) static __m128 target(__m128i i, __m128 index, __m128 r) {
+        if (_mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(
+                i, _mm_set1_epi32(OutputLimiter::kUnityEntries - 1)))) == 0xF)
+            return _mm_set1_ps(1.0f);
+        const __m128 t0 = entries(index);
+        const __m128 t1 = entries(_mm_add_ps(index, _mm_set1_ps(1.0f)));
+        return _mm_add_ps(t0, _mm_mul_ps(_mm_sub_ps(t1, t0), r));
+    }
+    // As step, but the lanes set in `keep` hold no sample: their gains stay.
+    __attribute__((always_inline)) __m128 stepMasked(__m128 x, __m128& gain, __m128 keep) const {
+        const __m128 old = gain;
+        const __m128 y = step(x, gain);
+        gain = select(keep, old, gain);
+        return y;
+    }
+    // The step with the gains held by the caller (in a register through a run of steps).
+    __attribute__((always_inline)) __m128 step(__m128 x, __m128& gain) const {
         const __m128 sign = _mm_set1_ps(-0.0f);
         // x − x·x·x·(1/6). Below 1e-10 the cubic term is far under half an ulp
         // of x, so it is left out there: the same result without the slow
@@ -116,18 +137,10 @@ struct LimiterPair {
         __m128 e = _mm_mul_ps(_mm_andnot_ps(sign, x), _mm_set1_ps(OutputLimiter::kTableScale));
         // minps answers its second operand for a NaN level: the clamped index.
         e = _mm_min_ps(e, _mm_set1_ps(OutputLimiter::kMaxIndex));
-        __m128i i = _mm_cvttps_epi32(e);
-        __m128 r = _mm_sub_ps(e, _mm_cvtepi32_ps(i));
-        int i0 = _mm_cvtsi128_si32(i);
-        int i1 = _mm_cvtsi128_si32(_mm_srli_si128(i, 4));
-        int i2 = _mm_cvtsi128_si32(_mm_srli_si128(i, 8));
-        int i3 = _mm_cvtsi128_si32(_mm_srli_si128(i, 12));
-        // [t(i0), t(i1), t(i2), t(i3)] and the entries after each.
-        __m128 low = _mm_unpacklo_ps(entries(tableFirst, i0), entries(tableFirst, i1));
-        __m128 high = _mm_unpacklo_ps(entries(tableSecond, i2), entries(tableSecond, i3));
-        __m128 t0 = _mm_movelh_ps(low, high);
-        __m128 t1 = _mm_movehl_ps(high, low);
-        __m128 target = _mm_add_ps(t0, _mm_mul_ps(_mm_sub_ps(t1, t0), r));
+        const __m128i i = _mm_cvttps_epi32(e);
+        const __m128 index = _mm_cvtepi32_ps(i);
+        const __m128 r = _mm_sub_ps(e, index);
+        const __m128 target = LimiterPair::target(i, index, r);
         // Release in double precision: gain + (target − gain)·release.
         __m128 distance = _mm_sub_ps(target, gain);
         __m128d followFirst = _mm_add_pd(_mm_cvtps_pd(gain),
@@ -139,12 +152,6 @@ struct LimiterPair {
         __m128 attack = _mm_cmplt_ps(target, gain);
         gain = _mm_or_ps(_mm_and_ps(attack, target), _mm_andnot_ps(attack, follow));
         return _mm_mul_ps(x, gain);
-    }
-    __m128 stepMasked(__m128 x, __m128 keep) {
-        __m128 old = gain;
-        __m128 y = step(x);
-        gain = select(keep, old, gain);
-        return y;
     }
 };
 

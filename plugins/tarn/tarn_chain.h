@@ -37,7 +37,12 @@ class TarnChain {
 public:
     static constexpr int kSections = 6;  // low 1, mid 1, high 1, low 2, mid 2, high 2
 
-    TarnChain() = default;
+    enum class Kernel { Sse2, Avx2 };
+
+    TarnChain();  // the widest kernel the processor runs
+    // Construction only (tests): the given kernel; Avx2 only where
+    // dsp::cpuHasAvx2() holds. Every kernel gives the same bits.
+    explicit TarnChain(Kernel kernel);
     TarnChain(const TarnChain&) = delete;
     TarnChain& operator=(const TarnChain&) = delete;
     // Any thread: replaces the design, or changes it in place under the
@@ -75,6 +80,7 @@ private:
     BandSection sections[kSections];
     OutputLimiter limiterA, limiterB;
     bool limiterOn = false;
+    bool wide = false;  // the AVX2 kernel
     unsigned long seen = Published<TarnDesign>::kNothingSeen;  // design last taken
     Published<TarnDesign> design;
 };

@@ -6,11 +6,11 @@
 //
 // To keep eighteen dependent sections busy, the sections run as a wave: at each
 // step section k filters the sample that entered k steps earlier, left and right
-// together, two sections to a vector. The wave fills at the start of a run and
-// drains at its end, so no latency is added.
+// together, several sections to a vector (vesk_wave.h). The wave fills at the
+// start of a run and drains at its end, so no latency is added. Two kernels
+// run it: AVX2 (four sections to a vector) where the processor has it, SSE2
+// (two) elsewhere; both give the same bits.
 #pragma once
-
-#include <emmintrin.h>
 
 #include "plugins/vesk/vesk_design.h"
 #include "realtime/published.h"
@@ -22,9 +22,33 @@ struct BandHistory {
     float x1L, x2L, x1R, x2R, y1L, y2L, y1R, y2R;
 };
 
+// What the audio path keeps between blocks: every band's history and the
+// design it runs (taken from the Published set).
+struct ChainState {
+    BandHistory band[kBandCount] = {};
+    VeskDesign design;
+    unsigned long seen = Published<VeskDesign>::kNothingSeen;  // the design last taken
+};
+
+// A kernel: runs a block through the wave (taking every new design at the
+// sample it arrives before) and returns the largest output gain it used.
+// Arguments as VeskChain::process.
+using ChainKernel = float (*)(ChainState& state, const float* inL, const float* inR, float* outL,
+                              float* outR, int frames, Published<VeskDesign>& design,
+                              bool accumulate);
+float runSse2(ChainState&, const float*, const float*, float*, float*, int,
+              Published<VeskDesign>&, bool);
+float runAvx2(ChainState&, const float*, const float*, float*, float*, int,
+              Published<VeskDesign>&, bool);  // only where dsp::cpuHasAvx2()
+
 class VeskChain {
 public:
-    VeskChain();  // every history zero
+    enum class Kernel { Sse2, Avx2 };
+
+    VeskChain();  // every history zero; the widest kernel the processor runs
+    // Construction only (tests): the given kernel. Avx2 only where
+    // dsp::cpuHasAvx2() holds.
+    explicit VeskChain(Kernel kernel);
 
     // Audio thread. Runs frames (>= 0) sample pairs from inL/inR to outL/outR
     // (outputs may be the inputs); replaces the outputs, or adds to them when
@@ -44,26 +68,8 @@ public:
     void clearMemories();
 
 private:
-    static constexpr int kPairs = kBandCount / 2;
-    static constexpr int kDepth = kBandCount - 1;  // steps from entering to leaving
-
-    void load(const VeskDesign& design);
-    // Runs from the start of the block or of a new design until the block ends
-    // or a newer design arrives (loaded once the wave has drained); returns
-    // the number of frames taken.
-    template <bool Accumulate>
-    int runSegment(const float* inL, const float* inR, float* outL, float* outR, int frames,
-                   Published<VeskDesign>& design);
-    template <bool Masked>
-    __m128 step(__m128 input, int index, int fed);
-
-    // Lanes of pair p: left and right of section 2p, then of section 2p + 1.
-    __m128 b0[kPairs], b1[kPairs], b2[kPairs], a1[kPairs], a2[kPairs];
-    __m128 x1[kPairs], x2[kPairs], y1[kPairs], y2[kPairs];
-    __m128i lane[kPairs];  // section number of each lane
-    float inputGain = 1.0f;
-    float outputGain = 1.0f;
-    unsigned long seen = Published<VeskDesign>::kNothingSeen;  // the design last taken
+    ChainState state;
+    ChainKernel kernel;
 };
 
 }  // namespace vesk

@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "chain_reference.h"
+#include "dsp/cpu_features.h"
+#include "dsp/recovery.h"
 #include "tests/support/signal.h"
 #include "plugins/tarn/tarn_chain.h"
 #include "plugins/tarn/tarn_mappings.h"
@@ -29,8 +32,9 @@ struct Step {
 
 // Runs the chain and the reference through the same steps (a new design, then
 // a block of that many frames) and expects the same samples bit for bit.
-void expectSameAsReference(const std::vector<Step>& steps, bool accumulate, bool inPlace) {
-    TarnChain chain;
+void expectSameAsReference(TarnChain::Kernel kernel, const std::vector<Step>& steps,
+                           bool accumulate, bool inPlace) {
+    TarnChain chain(kernel);
     ReferenceChain reference;
     int total = 0;
     for (const Step& s : steps) total += s.frames;
@@ -79,23 +83,38 @@ std::vector<Step> mixedSteps() {
             {cut, 9},     {boost, 2},  {flat, 100}, {cut, 513},  {boost, 64}};
 }
 
-TEST(TarnChain, MatchesTheSampleBySampleChain) {
+// Each kernel the processor has, chosen directly.
+class TarnKernels : public testing::TestWithParam<TarnChain::Kernel> {};
+
+std::vector<TarnChain::Kernel> kernels() {
+    std::vector<TarnChain::Kernel> k{TarnChain::Kernel::Sse2};
+    if (dsp::cpuHasAvx2()) k.push_back(TarnChain::Kernel::Avx2);
+    return k;
+}
+
+INSTANTIATE_TEST_SUITE_P(Chain, TarnKernels, testing::ValuesIn(kernels()), [](const auto& info) {
+    return info.param == TarnChain::Kernel::Avx2 ? "Avx2" : "Sse2";
+});
+
+TEST_P(TarnKernels, MatchesTheSampleBySampleChain) {
     for (bool accumulate : {false, true})
         for (bool inPlace : {false, true}) {
             SCOPED_TRACE(testing::Message() << "accumulate " << accumulate << " in place " << inPlace);
-            expectSameAsReference(mixedSteps(), accumulate, inPlace);
+            expectSameAsReference(GetParam(), mixedSteps(), accumulate, inPlace);
         }
 }
 
-// The wavefront fills, runs full and drains differently for each length: every
-// length gives the scalar chain's samples, limiter off and on, replacing and adding.
-TEST(TarnChain, MatchesTheSampleBySampleChainAtEveryBlockLength) {
+// The wavefront fills, runs full and drains differently for each length (its
+// depth is 6 steps with the limiter off, 9 with it on): every length gives the
+// scalar chain's samples, limiter off and on, replacing and adding.
+TEST_P(TarnKernels, MatchesTheSampleBySampleChainAtEveryBlockLength) {
     const TarnDesign boost = designAt(3.981072f, 0.5f, 2.0f, false);
     const TarnDesign limited = designAt(0.2511886f, 1.5f, 3.0f, true);
-    for (int frames : {0, 1, 2, 3, 15, 16, 17, 31, 64, 511, 4096})
+    for (int frames : {0, 1, 2, 3, 6, 7, 9, 10, 15, 16, 17, 31, 64, 511, 4096})
         for (bool accumulate : {false, true}) {
             SCOPED_TRACE(testing::Message() << frames << " frames, accumulate " << accumulate);
-            expectSameAsReference({{boost, frames}, {limited, frames}, {limited, frames}, {boost, frames}},
+            expectSameAsReference(GetParam(),
+                                  {{boost, frames}, {limited, frames}, {limited, frames}, {boost, frames}},
                                   accumulate, false);
         }
 }
@@ -172,8 +191,8 @@ TEST(TarnChain, LeavingZeroDbStartsFromMemoriesInStepWithTheSignal) {
     }
 }
 
-TEST(TarnChain, NonFiniteInputDoesNotSpoilLaterBlocks) {
-    TarnChain chain;
+TEST_P(TarnKernels, NonFiniteInputDoesNotSpoilLaterBlocks) {
+    TarnChain chain(GetParam());
     chain.setDesign(designAt(3.0f, 0.5f, 2.0f, true));
     std::vector<float> bad = {0.5f, NAN, INFINITY, -INFINITY, 0.25f};
     std::vector<float> outL(bad.size()), outR(bad.size());
@@ -188,9 +207,9 @@ TEST(TarnChain, NonFiniteInputDoesNotSpoilLaterBlocks) {
 // One section running away clears the whole chain, limiter gains included:
 // the next block is that of a fresh chain with the same design, bit for bit,
 // and the block that ran away reaches the host with only finite samples.
-TEST(TarnChain, ARunawayRestartsTheWholeChainAsAFreshOne) {
+TEST_P(TarnKernels, ARunawayRestartsTheWholeChainAsAFreshOne) {
     const TarnDesign design = designAt(3.0f, 0.5f, 2.0f, true);
-    TarnChain chain, fresh;
+    TarnChain chain(GetParam()), fresh(GetParam());
     chain.setDesign(design);
     fresh.setDesign(design);
     std::vector<float> loud = testsignal::noise(256, 3.0, 5);
@@ -211,6 +230,46 @@ TEST(TarnChain, ARunawayRestartsTheWholeChainAsAFreshOne) {
     fresh.processReplacing(in.data(), in.data(), freshL.data(), freshR.data(), 512);
     EXPECT_EQ(outL, freshL);
     EXPECT_EQ(outR, freshR);
+}
+
+// Blocks with non-finite and runaway samples, limiter off and on: each kernel
+// gives the samples of the sample-by-sample chain with the recovery rule
+// applied to it after every block (the same blocks cleared, the same samples
+// zeroed), and the blocks after sound as the reference's do.
+TEST_P(TarnKernels, PoisonedBlocksRecoverAsTheSampleBySampleChainWould) {
+    for (bool limiter : {false, true}) {
+        SCOPED_TRACE(limiter ? "limiter on" : "limiter off");
+        const TarnDesign design = designAt(3.0f, 0.5f, 2.0f, limiter);
+        TarnChain chain(GetParam());
+        chain.setDesign(design);
+        ReferenceChain reference;
+        reference.apply(design);
+        const int frames[] = {64, 17, 9, 300, 5, 128};
+        const float poison[] = {NAN, 0.0f, INFINITY, 1e30f, -INFINITY, 0.0f};
+        int seed = 40;
+        for (int b = 0; b < 6; ++b) {
+            const int n = frames[b];
+            std::vector<float> inL = testsignal::noise(n, 2.0, seed++);
+            std::vector<float> inR = testsignal::noise(n, 0.6, seed++);
+            if (poison[b] != 0.0f) inL[n / 2] = poison[b], inR[n / 3] = -poison[b];
+            std::vector<float> outL(n), outR(n), refL = inL, refR = inR;
+            chain.processReplacing(inL.data(), inR.data(), outL.data(), outR.data(), n);
+            for (int i = 0; i < n; ++i) reference.process(refL[i], refR[i]);
+            bool sane = true;
+            for (const OutputLimiter* l : {&reference.limiterA, &reference.limiterB})
+                sane &= dsp::allSane({l->leftGain(), l->rightGain()});
+            for (const BandSection& s : reference.sections) sane &= s.memoriesSane();
+            if (!sane || (limiter && !(dsp::blockSane(refL.data(), n) && dsp::blockSane(refR.data(), n)))) {
+                for (BandSection& s : reference.sections) s.clearMemories();
+                reference.limiterA.resetGains();
+                reference.limiterB.resetGains();
+                dsp::zeroInsane(refL.data(), n);
+                dsp::zeroInsane(refR.data(), n);
+            }
+            ASSERT_EQ(0, std::memcmp(outL.data(), refL.data(), n * sizeof(float))) << "block " << b;
+            ASSERT_EQ(0, std::memcmp(outR.data(), refR.data(), n * sizeof(float))) << "block " << b;
+        }
+    }
 }
 
 TEST(TarnChain, ABandAtFullGainLiftsItsCentreBy24Db) {

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "plugins/tarn/output_limiter.h"
+#include "plugins/tarn/stereo_kernels.h"
 
 using namespace tarn;
 
@@ -17,6 +19,22 @@ TEST(OutputLimiter, TableHoldsOneBelowFullScaleAndTheReciprocalAbove) {
     EXPECT_EQ(l.tableEntry(8192), 0.5f);
     EXPECT_EQ(l.tableEntry(4097), 1.0f / (4097.0f / 4096.0f));
     EXPECT_EQ(l.tableEntry(OutputLimiter::kTableSize - 1), 4096.0f / 32767.0f);
+    // The kernels skip the table where both entries read are these ones.
+    for (int i = 0; i < OutputLimiter::kUnityEntries; ++i) ASSERT_EQ(l.tableEntry(i), 1.0f) << i;
+    EXPECT_LT(l.tableEntry(OutputLimiter::kUnityEntries), 1.0f);
+}
+
+// The chain's kernels compute the entries instead of reading them: the same
+// bits at every index, four lanes at a time.
+TEST(OutputLimiter, ComputedEntriesAreTheTableBitForBit) {
+    OutputLimiter l;
+    for (int i = 0; i < OutputLimiter::kTableSize; i += 4) {
+        alignas(16) float got[4];
+        _mm_store_ps(got, tarn::stereo::LimiterPair::entries(_mm_setr_ps(
+                              float(i), float(i + 1), float(i + 2), float(i + 3))));
+        for (int k = 0; k < 4; ++k)
+            ASSERT_EQ(std::memcmp(&got[k], &l.tableEntry(i + k), sizeof(float)), 0) << i + k;
+    }
 }
 
 TEST(OutputLimiter, ReleaseIsThatOf75msAt44100Hz) {

@@ -12,6 +12,7 @@
 #include "chain_reference.h"
 #include "tests/support/loaded_plugin.h"
 #include "tests/support/signal.h"
+#include "dsp/cpu_features.h"
 #include "plugins/tarn/tarn_chain.h"
 
 using namespace tarn;
@@ -21,8 +22,8 @@ namespace {
 
 // A design published while one long block runs takes effect at one sample:
 // every sample before it has the old design in all six sections, every
-// sample from it the new one.
-TEST(TarnChainThreads, ADesignPublishedMidBlockSwitchesAtOneSample) {
+// sample from it the new one. False when the writer never ran during a block.
+bool switchesAtOneSample(TarnChain::Kernel kernel) {
     const TarnDesign before = designAt(3.0f, 0.5f, 0.3f, true);
     const TarnDesign after = designAt(0.3f, 2.0f, 1.5f, false);
     for (int attempt = 0; attempt < 5; ++attempt) {
@@ -30,7 +31,7 @@ TEST(TarnChainThreads, ADesignPublishedMidBlockSwitchesAtOneSample) {
         std::vector<float> inL = testsignal::noise(frames, 2.0, 21);
         std::vector<float> inR = testsignal::noise(frames, 0.7, 22);
         std::vector<float> outL(frames), outR(frames);
-        TarnChain chain;
+        TarnChain chain(kernel);
         chain.setDesign(before);
         std::atomic<bool> started{false};
         std::thread writer([&] {
@@ -61,12 +62,23 @@ TEST(TarnChainThreads, ADesignPublishedMidBlockSwitchesAtOneSample) {
             if (i == switched) reference.apply(after);
             float l = inL[i], r = inR[i];
             reference.process(l, r);
-            ASSERT_EQ(outL[i], l) << "sample " << i << ", switched at " << switched;
-            ASSERT_EQ(outR[i], r) << "sample " << i << ", switched at " << switched;
+            EXPECT_EQ(outL[i], l) << "sample " << i << ", switched at " << switched;
+            EXPECT_EQ(outR[i], r) << "sample " << i << ", switched at " << switched;
+            if (outL[i] != l || outR[i] != r) return true;
         }
-        return;
+        return true;
     }
-    GTEST_SKIP() << "the writer never ran during a block";
+    return false;
+}
+
+// Each kernel the processor has, chosen directly.
+TEST(TarnChainThreads, ADesignPublishedMidBlockSwitchesAtOneSample) {
+    std::vector<TarnChain::Kernel> kernels{TarnChain::Kernel::Sse2};
+    if (dsp::cpuHasAvx2()) kernels.push_back(TarnChain::Kernel::Avx2);
+    for (const TarnChain::Kernel kernel : kernels) {
+        SCOPED_TRACE(kernel == TarnChain::Kernel::Avx2 ? "AVX2" : "SSE2");
+        if (!switchesAtOneSample(kernel)) GTEST_SKIP() << "the writer never ran during a block";
+    }
 }
 
 TEST(TarnThreads, ParametersProgramsAndTextsWhileAudioRuns) {

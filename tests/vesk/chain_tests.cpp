@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/signal.h"
+#include "dsp/cpu_features.h"
 #include "plugins/vesk/vesk_chain.h"
 
 using namespace vesk;
@@ -58,6 +59,20 @@ VeskDesign offCentre(float spread = 1.0f) {
     return d;
 }
 
+// Every test runs each kernel the processor has, each chosen directly.
+class Chain : public ::testing::TestWithParam<VeskChain::Kernel> {};
+
+std::vector<VeskChain::Kernel> kernels() {
+    std::vector<VeskChain::Kernel> k{VeskChain::Kernel::Sse2};
+    if (dsp::cpuHasAvx2()) k.push_back(VeskChain::Kernel::Avx2);
+    return k;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, Chain, ::testing::ValuesIn(kernels()),
+                         [](const auto& info) {
+                             return info.param == VeskChain::Kernel::Avx2 ? "Avx2" : "Sse2";
+                         });
+
 bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 void expectSameHistories(const VeskChain& chain, const ReferenceChain& ref) {
@@ -76,10 +91,10 @@ int firstMismatch(const std::vector<float>& a, const std::vector<float>& b) {
     return -1;
 }
 
-TEST(Chain, MatchesSectionsOneAfterAnotherForEveryBlockSize) {
+TEST_P(Chain, MatchesSectionsOneAfterAnotherForEveryBlockSize) {
     const int blocks[] = {1, 2, 7, 16, 17, 18, 19, 35, 512, 1000, 3};
     Published<VeskDesign> design(offCentre());
-    VeskChain chain;
+    VeskChain chain(GetParam());
     ReferenceChain ref;
     ref.set(offCentre());
     const std::vector<float> inL = testsignal::noise(4000, 0.5, 3);
@@ -97,9 +112,9 @@ TEST(Chain, MatchesSectionsOneAfterAnotherForEveryBlockSize) {
     expectSameHistories(chain, ref);
 }
 
-TEST(Chain, RunsInPlaceAndAccumulates) {
+TEST_P(Chain, RunsInPlaceAndAccumulates) {
     Published<VeskDesign> design(offCentre());
-    VeskChain chain;
+    VeskChain chain(GetParam());
     ReferenceChain ref;
     ref.set(offCentre());
     std::vector<float> l = testsignal::noise(700, 0.5, 5), r = testsignal::noise(700, 0.5, 6);
@@ -117,9 +132,9 @@ TEST(Chain, RunsInPlaceAndAccumulates) {
     EXPECT_EQ(firstMismatch(accR, wantR), -1);
 }
 
-TEST(Chain, NewDesignAppliesFromTheNextBlockWithTheHistoryKept) {
+TEST_P(Chain, NewDesignAppliesFromTheNextBlockWithTheHistoryKept) {
     Published<VeskDesign> design(offCentre());
-    VeskChain chain;
+    VeskChain chain(GetParam());
     ReferenceChain ref;
     ref.set(offCentre());
     const std::vector<float> in = testsignal::noise(600, 0.5, 8);
@@ -133,14 +148,14 @@ TEST(Chain, NewDesignAppliesFromTheNextBlockWithTheHistoryKept) {
     EXPECT_EQ(firstMismatch(out, want), -1);
 }
 
-TEST(Chain, FlatDesignReturnsTheInputSampleForSample) {
+TEST_P(Chain, FlatDesignReturnsTheInputSampleForSample) {
     Published<VeskDesign> design{VeskDesign()};
     for (int i = 0; i < kBandCount; ++i) {
         VeskDesign d = design.latest();
         d.band[i] = vesk::designBand(i, vesk::gainFactor(0.5f), 44100);
         design.publish(d);
     }
-    VeskChain chain;
+    VeskChain chain(GetParam());
     const std::vector<float> in = testsignal::noise(8192, 0.5, 9);
     std::vector<float> l(in.size()), r(in.size());
     chain.process(in.data(), in.data(), l.data(), r.data(), static_cast<int>(in.size()), design, false);
@@ -154,13 +169,13 @@ TEST(Chain, FlatDesignReturnsTheInputSampleForSample) {
 // matters to the wave (empty, shorter than, equal to and longer than its
 // depth, vector multiples and odd lengths): several blocks of each, replacing
 // in place and accumulating, the same bits and the same histories.
-TEST(Chain, MatchesTheReferenceAtEveryBlockLength) {
-    const int lengths[] = {0, 1, 2, 3, 15, 16, 17, 18, 19, 31, 64, 511, 4096};
+TEST_P(Chain, MatchesTheReferenceAtEveryBlockLength) {
+    const int lengths[] = {0, 1, 2, 3, 15, 16, 17, 18, 19, 31, 34, 35, 64, 511, 4096};
     for (const bool accumulate : {false, true}) {
         for (const int n : lengths) {
             SCOPED_TRACE(::testing::Message() << "length " << n << (accumulate ? " adding" : ""));
             Published<VeskDesign> design(offCentre());
-            VeskChain chain;
+            VeskChain chain(GetParam());
             ReferenceChain ref;
             ref.set(offCentre());
             const int blocks = n > 0 ? std::max(3, 1024 / n) : 3;
@@ -191,13 +206,13 @@ TEST(Chain, MatchesTheReferenceAtEveryBlockLength) {
 
 // Non-finite or huge input: the host never hears a non-finite sample, and the
 // block after it sounds as a fresh chain with the same design would.
-TEST(Chain, RecoversFromNonFiniteAndHugeInput) {
+TEST_P(Chain, RecoversFromNonFiniteAndHugeInput) {
     const float bad[] = {std::numeric_limits<float>::quiet_NaN(),
                          std::numeric_limits<float>::infinity(), 3e38f};
     for (float poison : bad) {
         SCOPED_TRACE(poison);
         Published<VeskDesign> design(offCentre());
-        VeskChain chain;
+        VeskChain chain(GetParam());
         std::vector<float> l = testsignal::noise(256, 0.5, 10), r = l;
         l[100] = poison;
         r[120] = -poison;
@@ -215,7 +230,7 @@ TEST(Chain, RecoversFromNonFiniteAndHugeInput) {
         }
         EXPECT_LT(testsignal::rms(l2), 2.0);
 
-        VeskChain fresh;
+        VeskChain fresh(GetParam());
         std::vector<float> f = testsignal::noise(256, 0.5, 11), fr = f;
         fresh.process(f.data(), fr.data(), f.data(), fr.data(), 256, design, false);
         EXPECT_EQ(firstMismatch(l2, f), -1);
@@ -226,11 +241,11 @@ TEST(Chain, RecoversFromNonFiniteAndHugeInput) {
 // Samples that are not finite although the histories end the block sane: a
 // finite peak that overflows in the output gain, and, accumulating, a host's
 // own non-finite sample. Both reach the host as 0; the rest stays.
-TEST(Chain, NonFiniteSamplesWithSaneHistoriesAreZeroed) {
+TEST_P(Chain, NonFiniteSamplesWithSaneHistoriesAreZeroed) {
     VeskDesign loud;  // flat sections: the histories forget the peak at once
     loud.outputGain = 1000.0f;
     Published<VeskDesign> design(loud);
-    VeskChain chain;
+    VeskChain chain(GetParam());
     std::vector<float> l(64, 0.001f), r(64, 0.001f);
     l[10] = 1e36f;
     chain.process(l.data(), r.data(), l.data(), r.data(), 64, design, false);
@@ -246,9 +261,9 @@ TEST(Chain, NonFiniteSamplesWithSaneHistoriesAreZeroed) {
     EXPECT_EQ(accR[6], accL[6]);
 }
 
-TEST(Chain, RunawayHistoryIsClearedWholeAtTheEndOfTheBlock) {
+TEST_P(Chain, RunawayHistoryIsClearedWholeAtTheEndOfTheBlock) {
     Published<VeskDesign> design(offCentre());
-    VeskChain chain;
+    VeskChain chain(GetParam());
     std::vector<float> l = testsignal::noise(64, 0.5, 14), r = l;
     chain.process(l.data(), r.data(), l.data(), r.data(), 64, design, false);
     EXPECT_TRUE(chain.memoriesSane());

@@ -10,6 +10,7 @@
 
 #include "tests/support/loaded_plugin.h"
 #include "tests/support/signal.h"
+#include "dsp/cpu_features.h"
 #include "plugins/vesk/vesk_chain.h"
 
 using namespace vesk;
@@ -49,30 +50,36 @@ size_t firstDifference(const std::vector<float>& a, const std::vector<float>& b)
     return a.size();
 }
 
+// Each kernel the processor has, chosen directly.
 TEST(VeskThreads, ChangeMidBlockSwitchesEverySectionAtOneSample) {
-    const VeskDesign before = designAt(0.8f), after = designAt(0.2f);
-    const std::vector<float> in = testsignal::noise(1 << 17, 0.5, 31);
-    const std::vector<float> allBefore = reference(before, after, in.size(), in);
-    bool landedInside = false;
-    for (int attempt = 0; attempt < 10 && !landedInside; ++attempt) {
-        Published<VeskDesign> design(before);
-        vesk::VeskChain chain;
-        std::vector<float> l(in.size()), r(in.size());
-        std::atomic<bool> started{false};
-        std::thread audio([&] {
-            started.store(true);
-            chain.process(in.data(), in.data(), l.data(), r.data(), static_cast<int>(in.size()),
-                          design, false);
-        });
-        while (!started.load()) std::this_thread::yield();
-        design.publish(after);
-        audio.join();
-        const size_t at = firstDifference(l, allBefore);
-        EXPECT_EQ(firstDifference(l, reference(before, after, at, in)), in.size()) << "at " << at;
-        EXPECT_EQ(firstDifference(l, r), in.size());
-        landedInside = at > 0 && at < in.size();
+    std::vector<vesk::VeskChain::Kernel> kernels{vesk::VeskChain::Kernel::Sse2};
+    if (dsp::cpuHasAvx2()) kernels.push_back(vesk::VeskChain::Kernel::Avx2);
+    for (const vesk::VeskChain::Kernel kernel : kernels) {
+        SCOPED_TRACE(kernel == vesk::VeskChain::Kernel::Avx2 ? "AVX2" : "SSE2");
+        const VeskDesign before = designAt(0.8f), after = designAt(0.2f);
+        const std::vector<float> in = testsignal::noise(1 << 17, 0.5, 31);
+        const std::vector<float> allBefore = reference(before, after, in.size(), in);
+        bool landedInside = false;
+        for (int attempt = 0; attempt < 10 && !landedInside; ++attempt) {
+            Published<VeskDesign> design(before);
+            vesk::VeskChain chain(kernel);
+            std::vector<float> l(in.size()), r(in.size());
+            std::atomic<bool> started{false};
+            std::thread audio([&] {
+                started.store(true);
+                chain.process(in.data(), in.data(), l.data(), r.data(), static_cast<int>(in.size()),
+                              design, false);
+            });
+            while (!started.load()) std::this_thread::yield();
+            design.publish(after);
+            audio.join();
+            const size_t at = firstDifference(l, allBefore);
+            EXPECT_EQ(firstDifference(l, reference(before, after, at, in)), in.size()) << "at " << at;
+            EXPECT_EQ(firstDifference(l, r), in.size());
+            landedInside = at > 0 && at < in.size();
+        }
+        EXPECT_TRUE(landedInside);
     }
-    EXPECT_TRUE(landedInside);
 }
 
 TEST(VeskThreads, HostAndEditorThreadsChangeParametersWhileAudioRuns) {

@@ -1,0 +1,242 @@
+// The wave that runs Vesk's eighteen sections, written once for any lane
+// width (dsp/stereo_lanes_*.h). Include it only in the translation unit that
+// builds the kernel for those lanes.
+//
+// Sections sit in columns: column p of kColumns holds sections p, p + kColumns,
+// p + 2·kColumns, ... in its pairs 0, 1, 2, .... At each step every section
+// takes what the section before it gave at the step before, so column p > 0
+// reads column p − 1 as it stands, and column 0 reads the last column moved up
+// one pair with the new sample in pair 0. Section k thus filters the sample
+// that entered k steps earlier. Where the sections do not fill the columns the
+// spare pairs run with zero coefficients and their output is never read.
+#pragma once
+
+#include <climits>
+#include <utility>
+
+#include "dsp/anti_denormal.h"
+#include "plugins/vesk/vesk_chain.h"
+
+namespace vesk::wave {
+
+template <class Lanes>
+struct Wave {
+    using V = typename Lanes::V;
+    using M = typename Lanes::M;
+    static constexpr int kPairs = Lanes::kPairs;
+    static constexpr int kColumns = (kBandCount + kPairs - 1) / kPairs;
+    static constexpr int kDepth = kBandCount - 1;  // steps from entering to leaving
+    static constexpr int kLastColumn = kDepth % kColumns;
+    static constexpr int kLastPair = kDepth / kColumns;
+    static constexpr int kUnbounded = INT_MAX / 2;
+
+    static constexpr int section(int column, int pair) { return column + kColumns * pair; }
+
+    // f(0), ..., f(kColumns − 1), written out.
+    template <class F>
+    __attribute__((always_inline)) static void forColumns(F f) {
+        [&]<int... p>(std::integer_sequence<int, p...>)
+            __attribute__((always_inline)) { (f(p), ...); }(
+            std::make_integer_sequence<int, kColumns>());
+    }
+
+    // What a step reads of a column besides its last outputs. It stays in
+    // memory (see columns()): loads are cheap, and every register is kept for
+    // y1, which the next step waits for.
+    struct Column {
+        V b0, b1, b2, a1, a2;
+        V x1, x2, y2;
+        M number;  // section number of each lane
+    };
+    Column memory[kColumns];
+    V y1[kColumns];
+    __m128 inputGain, outputGain;
+
+    // The columns through a pointer the compiler cannot follow, so that it
+    // keeps them in memory instead of spilling registers in every step.
+    Column* columns() {
+        Column* c = memory;
+        asm("" : "+r"(c));
+        return c;
+    }
+
+    void setDesign(const VeskDesign& d) {
+        for (int p = 0; p < kColumns; ++p) {
+            alignas(32) float c[5][2 * kPairs];
+            for (int q = 0; q < kPairs; ++q) {
+                const int k = section(p, q);
+                const BandCoefficients s =
+                    k < kBandCount ? d.band[k] : BandCoefficients{0, 0, 0, 1, 0, 0};
+                const float v[5] = {s.b0, s.b1, s.b2, s.a1, s.a2};
+                for (int i = 0; i < 5; ++i) c[i][2 * q] = c[i][2 * q + 1] = v[i];
+            }
+            Column& m = memory[p];
+            m.b0 = Lanes::load(c[0]);
+            m.b1 = Lanes::load(c[1]);
+            m.b2 = Lanes::load(c[2]);
+            m.a1 = Lanes::load(c[3]);
+            m.a2 = Lanes::load(c[4]);
+        }
+        inputGain = _mm_set1_ps(d.inputGain);
+        outputGain = _mm_set1_ps(d.outputGain);
+    }
+
+    // The spare pairs start every block from zero: nothing reads them.
+    void load(const ChainState& s) {
+        for (int p = 0; p < kColumns; ++p) {
+            alignas(32) float h[4][2 * kPairs] = {};
+            alignas(32) int n[2 * kPairs];
+            for (int q = 0; q < kPairs; ++q) {
+                const int k = section(p, q);
+                n[2 * q] = n[2 * q + 1] = k;
+                if (k >= kBandCount) continue;
+                const BandHistory& b = s.band[k];
+                h[0][2 * q] = b.x1L, h[0][2 * q + 1] = b.x1R;
+                h[1][2 * q] = b.x2L, h[1][2 * q + 1] = b.x2R;
+                h[2][2 * q] = b.y1L, h[2][2 * q + 1] = b.y1R;
+                h[3][2 * q] = b.y2L, h[3][2 * q + 1] = b.y2R;
+            }
+            memory[p].x1 = Lanes::load(h[0]);
+            memory[p].x2 = Lanes::load(h[1]);
+            y1[p] = Lanes::load(h[2]);
+            memory[p].y2 = Lanes::load(h[3]);
+            memory[p].number = Lanes::loadIndex(n);
+        }
+        setDesign(s.design);
+    }
+
+    void store(ChainState& s) const {
+        for (int p = 0; p < kColumns; ++p) {
+            alignas(32) float h[4][2 * kPairs];
+            Lanes::store(h[0], memory[p].x1);
+            Lanes::store(h[1], memory[p].x2);
+            Lanes::store(h[2], y1[p]);
+            Lanes::store(h[3], memory[p].y2);
+            for (int q = 0; q < kPairs; ++q) {
+                const int k = section(p, q);
+                if (k >= kBandCount) continue;
+                s.band[k] = {h[0][2 * q], h[1][2 * q], h[0][2 * q + 1], h[1][2 * q + 1],
+                             h[2][2 * q], h[3][2 * q], h[2][2 * q + 1], h[3][2 * q + 1]};
+            }
+        }
+    }
+
+    // One step of the run: section k works on the run's sample index − k.
+    // Masked steps (filling or draining) leave sections with no such sample
+    // alone; fed is the number of samples the run took (kUnbounded while it
+    // still takes). Returns the last column: its pair kLastPair is the chain's output.
+    template <bool Masked>
+    __attribute__((always_inline)) static V step(Column* c, V (&y1)[kColumns], __m128 input,
+                                                 int index, int fed) {
+        const V offset = Lanes::splat(dsp::kAntiDenormal);
+        const V first = Lanes::shiftIn(input, y1[kColumns - 1]);
+        V last = Lanes::zero();
+        // Downwards, so each column reads the one before as it was at the last
+        // step. Unrolled as written (no loop), so y1 stays in registers.
+        auto column = [&]<int p>(std::integral_constant<int, p>) __attribute__((always_inline)) {
+            Column& m = c[p];
+            V x;
+            if constexpr (p > 0) x = y1[p - 1];
+            else x = first;
+            V y = Lanes::mul(m.b0, x);
+            y = Lanes::add(y, Lanes::mul(m.b1, m.x1));
+            y = Lanes::add(y, Lanes::mul(m.b2, m.x2));
+            y = Lanes::sub(y, Lanes::mul(m.a1, y1[p]));
+            y = Lanes::sub(y, Lanes::mul(m.a2, m.y2));
+            y = Lanes::add(y, offset);
+            if constexpr (Masked) {
+                const V on = Lanes::between(m.number, index - fed, index + 1);
+                m.x2 = Lanes::select(on, m.x1, m.x2);
+                m.x1 = Lanes::select(on, x, m.x1);
+                m.y2 = Lanes::select(on, y1[p], m.y2);
+                y1[p] = Lanes::select(on, y, y1[p]);
+            } else {
+                m.x2 = m.x1;
+                m.x1 = x;
+                m.y2 = y1[p];
+                y1[p] = y;
+            }
+            if constexpr (p == kLastColumn) last = y;
+        };
+        [&]<int... k>(std::integer_sequence<int, k...>) __attribute__((always_inline)) {
+            (column(std::integral_constant<int, kColumns - 1 - k>()), ...);
+        }(std::make_integer_sequence<int, kColumns>());
+        return last;
+    }
+
+    // Runs from the start of the block or of a new design until the block ends
+    // or a newer design arrives (newer is then set); returns the frames taken.
+    // Not inlined: the outputs a step waits for stay in registers only in a
+    // function that makes no calls.
+    template <bool Accumulate>
+    __attribute__((noinline)) int segment(const float* inL, const float* inR, float* outL,
+                                               float* outR, int frames,
+                                               Published<VeskDesign>& design,
+                                               unsigned long& seen, const VeskDesign*& newer) {
+        const __m128 inGain = inputGain, outGain = outputGain;
+        auto input = [&](int j) {
+            return _mm_mul_ps(_mm_unpacklo_ps(_mm_load_ss(inL + j), _mm_load_ss(inR + j)), inGain);
+        };
+        auto emit = [&](int at, V y) {
+            const __m128 v = _mm_mul_ps(Lanes::template pair<kLastPair>(y), outGain);
+            const float l = _mm_cvtss_f32(v);
+            const float r = _mm_cvtss_f32(_mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1)));
+            if constexpr (Accumulate) {
+                outL[at] += l;
+                outR[at] += r;
+            } else {
+                outL[at] = l;
+                outR[at] = r;
+            }
+        };
+        Column* const c = columns();
+        V y[kColumns];
+        forColumns([&](int p) { y[p] = y1[p]; });
+        newer = nullptr;
+        int j = 0;
+        for (; j < frames && j < kDepth; ++j) {
+            if (j > 0 && (newer = design.takeNewest(seen))) break;
+            step<true>(c, y, input(j), j, kUnbounded);
+        }
+        if (!newer)
+            for (; j < frames; ++j) {
+                if ((newer = design.takeNewest(seen))) break;
+                emit(j - kDepth, step<false>(c, y, input(j), j, 0));
+            }
+        const int fed = j;
+        for (; j < fed + kDepth; ++j) {
+            const V out = step<true>(c, y, _mm_setzero_ps(), j, fed);
+            if (j >= kDepth) emit(j - kDepth, out);
+        }
+        forColumns([&](int p) { y1[p] = y[p]; });
+        return fed;
+    }
+};
+
+// The kernel for these lanes: see ChainKernel.
+template <class Lanes, bool Accumulate>
+__attribute__((always_inline)) inline float run(ChainState& state, const float* inL,
+                                                const float* inR, float* outL, float* outR,
+                                                int frames, Published<VeskDesign>& design) {
+    if (const VeskDesign* newest = design.takeNewest(state.seen)) state.design = *newest;
+    Wave<Lanes> wave;
+    wave.load(state);
+    float largestOutputGain = state.design.outputGain;
+    int done = 0;
+    while (done < frames) {
+        const VeskDesign* newer = nullptr;
+        done += wave.template segment<Accumulate>(inL + done, inR + done, outL + done,
+                                                  outR + done, frames - done, design,
+                                                  state.seen, newer);
+        if (newer) {
+            state.design = *newer;
+            wave.setDesign(state.design);
+            if (state.design.outputGain > largestOutputGain)
+                largestOutputGain = state.design.outputGain;
+        }
+    }
+    wave.store(state);
+    return largestOutputGain;
+}
+
+}  // namespace vesk::wave
