@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Times our plug-ins beside Debian's comparable ones with `vsthost bench` and
 # prints the table of bench/support/peers.txt: each of ours with its median
-# ns per frame, the worst block's share of its real-time budget, the peer's
+# ns of processor time per frame, the worst block's share of its real-time budget, the peer's
 # median and the ratio ours / peer.
 #
 #   bench_peers.sh BUILD_DIR [ROUNDS] [SECONDS]
@@ -97,7 +97,7 @@ summary() {
 }
 
 echo
-echo "ns per frame (a frame: one sample of every channel), median of $rounds rounds of 3 × ${seconds} s each;"
+echo "ns of processor time per frame (a frame: one sample of every channel), median of $rounds rounds of 3 × ${seconds} s each;"
 echo "48000 Hz, 512-frame blocks, stereo noise at ±0.5; worst block: its share of the block's real-time budget;"
 echo "load average before: $loadBefore, after: $loadAfter ($(nproc) processors)"
 echo

@@ -43,7 +43,7 @@ TEST_P(BenchFigures, AreAllThereAndConsistent) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << "one line: " << r.out;
     auto f = keyValues(r.out);
-    for (const char* key : {"ns_per_frame", "ns_per_frame_min", "ns_per_frame_max", "realtime", "worst_block_ns",
+    for (const char* key : {"ns_per_frame", "ns_per_frame_min", "ns_per_frame_max", "realtime", "wall_ns_per_frame", "worst_block_ns",
                             "worst_block_budget_percent", "worst_any_block_ns", "budget_ns", "blocks"})
         EXPECT_GT(f[key], 0) << key << " in " << r.out;
     EXPECT_EQ(f["block"], c.block);
@@ -57,9 +57,9 @@ TEST_P(BenchFigures, AreAllThereAndConsistent) {
     EXPECT_NEAR(f["worst_block_budget_percent"], 100 * f["worst_block_ns"] / f["budget_ns"],
                 1e-4 + 1e-3 * f["worst_block_budget_percent"]);
     EXPECT_NEAR(f["realtime"], 1e9 / (f["ns_per_frame"] * c.rate), 0.1 + 1e-3 * f["realtime"]);
-    // A block takes at least the mean block time of its run.
+    // The slowest block of a run takes at least the mean block time.
     if (f["runs"] == 1) {
-        EXPECT_GE(f["worst_block_ns"] + 1, f["ns_per_frame"] * c.block);
+        EXPECT_GE(f["worst_block_ns"] + 1, f["wall_ns_per_frame"] * c.block);
     }
     // At least one pass over the noise (about 8192 frames) a run.
     EXPECT_GE(f["blocks"], f["runs"] * (8192 / c.block));
@@ -87,7 +87,8 @@ TEST(Bench, TellsWhatItTimedAndWhatItFound) {
     ASSERT_EQ(r.status, 0) << r.err;
     for (const char* line :
          {"Fixture24: 2 in, 2 out, 32-bit samples, 512-frame blocks at 48000 Hz\n", "set Beta = 0.25 (",
-          "3 runs of 0.05 s after a warm-up, ", "time per frame   ", " ns (median; min ", "real time        ",
+          "3 runs of 0.05 s after a warm-up, ", "time per frame   ", " ns of processor time (median; min ", " ns on the wall clock (median; ",
+          "real time        ",
           "worst block      ", " % of the block's real-time budget (10667 µs)\n", "(slowest block of any run: "})
         EXPECT_NE(r.out.find(line), std::string::npos) << line << " not in\n" << r.out;
 }

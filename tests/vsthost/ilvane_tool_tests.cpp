@@ -115,7 +115,7 @@ TEST(IlvaneTool, BenchTimesBothPrecisions) {
         double ns = 0;
         auto at = r.out.find("time per frame");
         ASSERT_NE(at, std::string::npos) << r.out;
-        EXPECT_EQ(std::sscanf(r.out.c_str() + at, "time per frame %lf ns", &ns), 1) << r.out;
+        EXPECT_EQ(std::sscanf(r.out.c_str() + at, "time per frame %lf ns of processor time", &ns), 1) << r.out;
         EXPECT_GT(ns, 0);
     }
 }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,10 @@ struct BenchOptions {
 
 // What the runs measured, in nanoseconds.
 struct Figures {
-    double median = 0, min = 0, max = 0;  // per frame, over the runs
+    // Processor time per frame over the runs: the thread's own time, which
+    // other processes on a busy machine do not inflate.
+    double median = 0, min = 0, max = 0;
+    double wallMedian = 0;                // the timed calls on the wall clock, per frame
     double worstBlock = 0;                // see worstBlock()
     double worstAnyBlock = 0;             // the slowest block of any run
     long long blocks = 0;                 // timed, over all runs
@@ -50,6 +54,20 @@ std::vector<double> noise(unsigned seed, int frames, double amplitude = 0.5) {
         v = amplitude * ((x >> 8) / 8388608.0 - 1.0);
     }
     return s;
+}
+
+// The middle of sorted values (the mean of the middle two for an even count).
+double median(const std::vector<double>& sorted) {
+    size_t n = sorted.size();
+    return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+}
+
+// Processor time this thread has used: unlike the clock on the wall, it does
+// not run while other processes have the processor.
+double threadCpuNanoseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e9 + t.tv_nsec;
 }
 
 double nanosecondsBetween(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
@@ -80,16 +98,19 @@ public:
 
     Figures run() {
         // Warm-up: caches, branch predictors and the processor's clock settle.
-        processFor(std::min(1.0, std::max(0.1, options.seconds / 4)), [](long long, double) {});
+        const double warmUp = std::min(1.0, std::max(0.1, options.seconds / 4));
+        const double warmUpBlocks = static_cast<double>(processFor(warmUp, [](long long, double) {}));
         // The worst block is the slowest block position (the n-th block of a
         // run), each position taken at its fastest over the runs: a block
         // that is slow in one run only was the machine's doing (another
         // process ran), not the plug-in's. With one run, the slowest block.
         std::vector<float> fastest;
-        std::vector<double> perFrame;
+        fastest.reserve(static_cast<size_t>(std::min(3e7, 1.5 * warmUpBlocks * options.seconds / warmUp)));
+        std::vector<double> wallPerFrame, cpuPerFrame;
         Figures f;
         for (int run = 0; run < options.runs; ++run) {
             double total = 0;
+            const double cpuBefore = threadCpuNanoseconds();
             long long count = processFor(options.seconds, [&](long long b, double ns) {
                 total += ns;
                 f.worstAnyBlock = std::max(f.worstAnyBlock, ns);
@@ -98,14 +119,17 @@ public:
                     fastest[b] = std::min(fastest[b], static_cast<float>(ns));
             });
             if (count < static_cast<long long>(fastest.size())) fastest.resize(count);
-            perFrame.push_back(total / (static_cast<double>(count) * options.block));
+            const double frames = static_cast<double>(count) * options.block;
+            wallPerFrame.push_back(total / frames);
+            cpuPerFrame.push_back((threadCpuNanoseconds() - cpuBefore) / frames);
             f.blocks += count;
         }
-        std::sort(perFrame.begin(), perFrame.end());
-        size_t n = perFrame.size();
-        f.median = n % 2 ? perFrame[n / 2] : (perFrame[n / 2 - 1] + perFrame[n / 2]) / 2;
-        f.min = perFrame.front();
-        f.max = perFrame.back();
+        std::sort(cpuPerFrame.begin(), cpuPerFrame.end());
+        f.median = median(cpuPerFrame);
+        f.min = cpuPerFrame.front();
+        f.max = cpuPerFrame.back();
+        std::sort(wallPerFrame.begin(), wallPerFrame.end());
+        f.wallMedian = median(wallPerFrame);
         f.worstBlock = *std::max_element(fastest.begin(), fastest.end());
         return f;
     }
@@ -129,7 +153,7 @@ private:
             const auto after = std::chrono::steady_clock::now();
             timed(b, nanosecondsBetween(before, after));
             // The host's call log would otherwise grow through the run.
-            session.clearCallLog();
+            if (b % 64 == 63) session.clearCallLog();
             if (b + 1 >= positions && nanosecondsBetween(start, after) >= limit) return b + 1;
         }
     }
@@ -204,10 +228,10 @@ void runBench(const Words& words) {
     const double share = 100.0 * f.worstBlock / budget;
     if (options.keyValues) {
         std::printf("ns_per_frame=%.4f ns_per_frame_min=%.4f ns_per_frame_max=%.4f realtime=%.1f "
-                    "worst_block_ns=%.0f worst_block_budget_percent=%.4f worst_any_block_ns=%.0f "
+                    "wall_ns_per_frame=%.4f worst_block_ns=%.0f worst_block_budget_percent=%.4f worst_any_block_ns=%.0f "
                     "budget_ns=%.0f blocks=%lld runs=%d seconds=%g block=%d rate=%g precision=%d "
                     "inputs=%d outputs=%d\n",
-                    f.median, f.min, f.max, realtime, f.worstBlock, share, f.worstAnyBlock, budget, f.blocks,
+                    f.median, f.min, f.max, realtime, f.wallMedian, f.worstBlock, share, f.worstAnyBlock, budget, f.blocks,
                     options.runs, options.seconds, options.block, options.rate, options.precision, inputs,
                     outputs);
         return;
@@ -219,8 +243,11 @@ void runBench(const Words& words) {
     for (const auto& line : applied) std::printf("set %s\n", line.c_str());
     std::printf("%d run%s of %g s after a warm-up, %lld blocks timed\n", options.runs, options.runs == 1 ? "" : "s",
                 options.seconds, f.blocks);
-    std::printf("time per frame   %.2f ns (median; min %.2f, max %.2f)\n", f.median, f.min, f.max);
-    std::printf("real time        %.0f x\n", realtime);
+    std::printf("time per frame   %.2f ns of processor time (median; min %.2f, max %.2f)\n", f.median, f.min,
+                f.max);
+    std::printf("                 %.2f ns on the wall clock (median; other processes' time included)\n",
+                f.wallMedian);
+    std::printf("real time        %.0f x (processor time)\n", realtime);
     std::printf("worst block      %s µs, %.3f %% of the block's real-time budget (%s µs)\n",
                 microseconds(f.worstBlock).c_str(), share, microseconds(budget).c_str());
     if (options.runs > 1)
