@@ -66,7 +66,8 @@ PEERS_SECONDS ?= 0.4
 bench-peers: deps
 	@bash cmake/install-deps.sh cmake/peer-packages.txt
 	cmake -S . -B $(BUILD)/release -DCMAKE_BUILD_TYPE=Release
-	JOBS=$(JOBS) bash bench/support/bench_peers.sh $(BUILD)/release $(PEERS_ROUNDS) $(PEERS_SECONDS)
+	cmake --build $(BUILD)/release -j $(JOBS)
+	bash bench/support/bench_peers.sh $(BUILD)/release $(PEERS_ROUNDS) $(PEERS_SECONDS)
 
 demo: deps
 	cmake -S . -B $(BUILD)/release -DCMAKE_BUILD_TYPE=Release

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Times our plug-ins beside Debian's comparable ones with `vsthost bench` and
 # prints the table of bench/support/peers.txt: each of ours with its median
-# ns of processor time per frame, the worst block's share of its real-time budget, the peer's
-# median and the ratio ours / peer.
+# ns of processor time per frame and its worst block's share of the real-time
+# budget, the peer's median and the ratio ours / peer.
 #
 #   bench_peers.sh BUILD_DIR [ROUNDS] [SECONDS]
 #
-# Builds vsthost and our plug-ins in BUILD_DIR (configured already). Every
+# Uses BUILD_DIR's vsthost and plug-ins, built already ($VSTHOST, $PLUGIN_LIST
+# (the name-to-library list) and $PEERS_TABLE override them). Every
 # configuration is timed once a round, in the file's order (ours and theirs
 # alternate, so both see the same load), ROUNDS times (default 5); each time
 # is `vsthost bench --runs 3 --seconds SECONDS` (default 0.4). The figure of a
@@ -16,10 +17,11 @@ build=${1:?usage: bench_peers.sh BUILD_DIR [ROUNDS] [SECONDS]}
 rounds=${2:-5}
 seconds=${3:-0.4}
 table=${PEERS_TABLE:-$(dirname "$0")/peers.txt}
-tool=$build/bin/vsthost
-list=$build/vst-plugins.txt
+tool=${VSTHOST:-$build/bin/vsthost}
+list=${PLUGIN_LIST:-$build/vst-plugins.txt}
 [[ "$rounds" =~ ^[1-9][0-9]*$ ]] || { echo "bench-peers: ROUNDS must be a whole number, got \"$rounds\"" >&2; exit 2; }
 [[ -f "$table" ]] || { echo "bench-peers: no table $table" >&2; exit 3; }
+[[ -x "$tool" ]] || { echo "bench-peers: $tool is not built" >&2; exit 3; }
 [[ -f "$list" ]] || { echo "bench-peers: $list is missing; configure the build first" >&2; exit 3; }
 
 # The table. `read` without -r joins a line ending in a backslash to the next.
@@ -40,25 +42,27 @@ while read -a words; do
     *) echo "bench-peers: $table: unknown line \"${words[*]}\"" >&2; exit 2 ;;
   esac
 done < "$table"
+for row in "${rows[@]}"; do
+  IFS='|' read -r _ variants _ peerId <<< "$row"
+  for id in ${variants//\// } $peerId; do
+    [[ "$id" == "-" || -n "${precision[$id]:-}" ]] && continue
+    echo "bench-peers: $table: a row names \"$id\", which no measure line defines" >&2
+    exit 2
+  done
+done
 
-# Our plug-ins by name (@Name), from the build's list; built before timing.
+# Our plug-ins by name (@Name), from the build's list.
 declare -A built
 while IFS=$'\t' read -r name path _; do
   [[ -n "$name" ]] && built[$name]=$path
 done < "$list"
-targets=(vsthost)
 for id in "${ids[@]}"; do
   lib=${library[$id]}
   [[ "$lib" == @* ]] || continue
   name=${lib#@}
   [[ -n "${built[$name]:-}" ]] || { echo "bench-peers: the build defines no plug-in $name" >&2; exit 2; }
   library[$id]=${built[$name]}
-  [[ " ${targets[*]} " == *" $name "* ]] || targets+=("$name")
 done
-cmake --build "$build" -j "${JOBS:-$(nproc)}" --target "${targets[@]}" >/dev/null || {
-  echo "bench-peers: the build failed (cmake --build $build --target ${targets[*]})" >&2
-  exit 1
-}
 
 # The rounds. figures[id] collects "ns share" pairs, failure[id] the first error.
 declare -A figures failure
@@ -101,6 +105,8 @@ echo "ns of processor time per frame (a frame: one sample of every channel), med
 echo "48000 Hz, 512-frame blocks, stereo noise at ±0.5; worst block: its share of the block's real-time budget;"
 echo "load average before: $loadBefore, after: $loadAfter ($(nproc) processors)"
 echo
+# A time in ns to three figures or so: 0.24, 8.31, 14.6, 57.0, 112.
+ns3() { awk -v v="$1" 'BEGIN { printf (v >= 100 ? "%.0f" : v >= 10 ? "%.1f" : "%.2f"), v }'; }
 trim() { local s=$1; s=${s#"${s%%[![:space:]]*}"}; echo "${s%"${s##*[![:space:]]}"}"; }
 # Cells of the variants of a row joined as "a / b".
 joined() { local out=$1; shift; for cell in "$@"; do out+=" / $cell"; done; echo "$out"; }
@@ -115,7 +121,7 @@ for row in "${rows[@]}"; do
     peerCell=$(summary "$peerId")
     if [[ "$peerCell" != failed* ]]; then
       read -r peerNs _ <<< "$peerCell"
-      peerCell=$(printf '%.1f' "$peerNs")
+      peerCell=$(ns3 "$peerNs")
     fi
   fi
   nsCells=() worstCells=() ratioCells=()
@@ -127,8 +133,8 @@ for row in "${rows[@]}"; do
       continue
     fi
     read -r ns worst <<< "$s"
-    nsCells+=("$(printf '%.1f' "$ns")")
-    worstCells+=("$(printf '%.2f %%' "$worst")")
+    nsCells+=("$(ns3 "$ns")")
+    worstCells+=("$(printf '%.2g %%' "$worst")")
     ratioCells+=("$(awk -v a="$ns" -v b="$peerNs" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "—" }')")
   done
   ratio=$(joined "${ratioCells[@]}")
