@@ -42,6 +42,9 @@ TEST_P(BenchFigures, AreAllThereAndConsistent) {
     ToolResult r = runProgram(VSTHOST_PATH, args, {std::string("FAULT=") + c.fault});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << "one line: " << r.out;
+    if (std::string(c.fault) == "chatty") {
+        EXPECT_NE(r.err.find("Faulty: processing"), std::string::npos) << r.err;
+    }
     auto f = keyValues(r.out);
     for (const char* key : {"ns_per_frame", "ns_per_frame_min", "ns_per_frame_max", "realtime", "wall_ns_per_frame", "worst_block_ns",
                             "worst_block_budget_percent", "worst_any_block_ns", "budget_ns", "blocks"})
@@ -74,7 +77,9 @@ INSTANTIATE_TEST_SUITE_P(
                          2, 48000},
                     Case{"one-frame blocks", {"--block", "1", "--runs", "1"}, "", 1, 2, 2, 48000},
                     Case{"a mono plug-in", {"--block", "4096"}, "mono", 4096, 1, 1, 48000},
-                    Case{"a plug-in of another vendor", {}, "none", 512, 2, 2, 48000}),
+                    Case{"a plug-in of another vendor", {}, "none", 512, 2, 2, 48000},
+                    // What the plug-in prints goes to stderr, apart from the figures.
+                    Case{"a plug-in that prints", {"--runs", "1"}, "chatty", 512, 2, 2, 48000}),
     [](const testing::TestParamInfo<Case>& info) {
         std::string name = info.param.what;
         for (char& ch : name)

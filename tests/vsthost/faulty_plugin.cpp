@@ -1,10 +1,11 @@
 // A plug-in that fails where $FAULT says, as foreign plug-ins do: "start"
 // (crashes in its entry point), "editor" (crashes answering its editor size),
 // "process" (crashes processing audio), "hang" (never returns from effOpen).
-// "mono": a quiet 1-in, 1-out effect. Anything else: a quiet 2-in, 2-out
-// effect with an editor.
+// "mono": a quiet 1-in, 1-out effect; "chatty": prints to stdout when opened
+// and processing. Anything else: a quiet 2-in, 2-out effect with an editor.
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -23,6 +24,7 @@ VstIntPtr dispatch(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void* ptr, fl
     switch (opcode) {
     case effOpen:
         while (faultIs("hang")) pause();
+        if (faultIs("chatty")) std::puts("Faulty: opened");
         return 0;
     case effEditGetRect:
         if (faultIs("editor")) __builtin_trap();
@@ -37,6 +39,7 @@ VstIntPtr dispatch(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void* ptr, fl
 
 void processReplacing(AEffect* effect, float** inputs, float** outputs, VstInt32 frames) {
     if (faultIs("process")) __builtin_trap();
+    if (faultIs("chatty")) std::puts("Faulty: processing");
     for (int c = 0; c < effect->numOutputs; ++c) std::memmove(outputs[c], inputs[c], sizeof(float) * frames);
 }
 

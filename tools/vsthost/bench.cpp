@@ -2,6 +2,8 @@
 // drives it: one instance, resumed, fed deterministic stereo noise at ±0.5
 // in blocks of a fixed size, after a warm-up. Only the plug-in's call is
 // timed (a steady clock read before and after each block).
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -206,6 +208,15 @@ void runBench(const Words& words) {
     const std::string& pluginPath = arguments.positional()[0];
     const BenchOptions options = benchOptions(arguments);
     Settings settings = Settings::from(arguments);
+    // A script reads the --kv line from stdout: whatever the plug-in prints
+    // there goes to stderr instead, and the line to the original stdout.
+    FILE* results = stdout;
+    if (options.keyValues) {
+        std::fflush(stdout);
+        int original = dup(STDOUT_FILENO);
+        if (original >= 0 && dup2(STDERR_FILENO, STDOUT_FILENO) >= 0) results = fdopen(original, "w");
+        if (!results) results = stdout;
+    }
 
     Session session(pluginPath, hostVersionFrom(arguments));
     session.setProcessLevel(2);  // realtime: a host playing live
@@ -227,13 +238,16 @@ void runBench(const Words& words) {
     const double realtime = 1e9 / (f.median * options.rate);
     const double share = 100.0 * f.worstBlock / budget;
     if (options.keyValues) {
-        std::printf("ns_per_frame=%.4f ns_per_frame_min=%.4f ns_per_frame_max=%.4f realtime=%.1f "
-                    "wall_ns_per_frame=%.4f worst_block_ns=%.0f worst_block_budget_percent=%.4f worst_any_block_ns=%.0f "
-                    "budget_ns=%.0f blocks=%lld runs=%d seconds=%g block=%d rate=%g precision=%d "
-                    "inputs=%d outputs=%d\n",
-                    f.median, f.min, f.max, realtime, f.wallMedian, f.worstBlock, share, f.worstAnyBlock, budget, f.blocks,
-                    options.runs, options.seconds, options.block, options.rate, options.precision, inputs,
-                    outputs);
+        std::fprintf(results,
+                     "ns_per_frame=%.4f ns_per_frame_min=%.4f ns_per_frame_max=%.4f realtime=%.1f "
+                     "wall_ns_per_frame=%.4f worst_block_ns=%.0f worst_block_budget_percent=%.4f "
+                     "worst_any_block_ns=%.0f budget_ns=%.0f blocks=%lld runs=%d seconds=%g block=%d rate=%g "
+                     "precision=%d inputs=%d outputs=%d\n",
+                     f.median, f.min, f.max, realtime, f.wallMedian, f.worstBlock, share, f.worstAnyBlock, budget,
+                     f.blocks, options.runs, options.seconds, options.block, options.rate, options.precision,
+                     inputs, outputs);
+        if (results != stdout && std::fclose(results) != 0)
+            throw ToolError(Exit::cannotWrite, "cannot write the figures to stdout");
         return;
     }
     std::string name = printable(session.plugin().effectName());
