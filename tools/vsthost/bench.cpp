@@ -1,7 +1,8 @@
 // `bench PLUGIN`: times a plug-in's processing entry as a host playing live
 // drives it: one instance, resumed, fed deterministic stereo noise at ±0.5
-// in blocks of a fixed size, after a warm-up. Only the plug-in's call is
-// timed (a steady clock read before and after each block).
+// in blocks of a fixed size, after a warm-up. The time per frame is the
+// process's processor time over a run; each block's call is also timed on
+// the wall clock, for the worst block.
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,8 +34,9 @@ struct BenchOptions {
 
 // What the runs measured, in nanoseconds.
 struct Figures {
-    // Processor time per frame over the runs: the thread's own time, which
-    // other processes on a busy machine do not inflate.
+    // Processor time per frame over the runs: the process's own time (every
+    // thread of the plug-in's), which other processes on a busy machine do
+    // not inflate.
     double median = 0, min = 0, max = 0;
     double wallMedian = 0;                // the timed calls on the wall clock, per frame
     double worstBlock = 0;                // see worstBlock()
@@ -64,11 +66,11 @@ double median(const std::vector<double>& sorted) {
     return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
 }
 
-// Processor time this thread has used: unlike the clock on the wall, it does
-// not run while other processes have the processor.
-double threadCpuNanoseconds() {
+// Processor time this process has used, in every thread: unlike the clock on
+// the wall, it does not run while other processes have the processor.
+double processCpuNanoseconds() {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return t.tv_sec * 1e9 + t.tv_nsec;
 }
 
@@ -112,7 +114,7 @@ public:
         Figures f;
         for (int run = 0; run < options.runs; ++run) {
             double total = 0;
-            const double cpuBefore = threadCpuNanoseconds();
+            const double cpuBefore = processCpuNanoseconds();
             long long count = processFor(options.seconds, [&](long long b, double ns) {
                 total += ns;
                 f.worstAnyBlock = std::max(f.worstAnyBlock, ns);
@@ -123,7 +125,7 @@ public:
             if (count < static_cast<long long>(fastest.size())) fastest.resize(count);
             const double frames = static_cast<double>(count) * options.block;
             wallPerFrame.push_back(total / frames);
-            cpuPerFrame.push_back((threadCpuNanoseconds() - cpuBefore) / frames);
+            cpuPerFrame.push_back((processCpuNanoseconds() - cpuBefore) / frames);
             f.blocks += count;
         }
         std::sort(cpuPerFrame.begin(), cpuPerFrame.end());
