@@ -11,7 +11,8 @@
 # configuration is timed once a round, in the file's order (ours and theirs
 # alternate, so both see the same load), ROUNDS times (default 5); each time
 # is `vsthost bench --runs 3 --seconds SECONDS` (default 0.4). The figure of a
-# configuration is the median over the rounds; its worst block the largest.
+# configuration is the median over the rounds, and so is its worst block (a
+# plug-in's own slow block recurs in every round; the machine's does not).
 set -uo pipefail
 build=${1:?usage: bench_peers.sh BUILD_DIR [ROUNDS] [SECONDS]}
 rounds=${2:-5}
@@ -91,13 +92,17 @@ for ((round = 1; round <= rounds; round++)); do
 done
 loadAfter=$(cut -d' ' -f1-3 /proc/loadavg)
 
-# "median worst" of a configuration, or the failure.
+# "ns share" of a configuration, each the median over the rounds, or its failure.
 summary() {
   local id=$1
   if [[ -n "${failure[$id]:-}" ]]; then echo "${failure[$id]}"; return; fi
-  printf '%s' "${figures[$id]}" | sort -g | awk '
-    { ns[NR] = $1; if ($2 > worst) worst = $2 }
-    END { m = NR % 2 ? ns[(NR + 1) / 2] : (ns[NR / 2] + ns[NR / 2 + 1]) / 2; printf "%.4f %.4f\n", m, worst }'
+  printf '%s' "${figures[$id]}" | awk '
+    { ns[NR] = $1; worst[NR] = $2 }
+    function median(v, n,   i, j, t) {
+      for (i = 2; i <= n; i++) for (j = i; j > 1 && v[j - 1] > v[j]; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
+      return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+    }
+    END { printf "%.4f %.4f\n", median(ns, NR), median(worst, NR) }'
 }
 
 echo
@@ -134,7 +139,7 @@ for row in "${rows[@]}"; do
     fi
     read -r ns worst <<< "$s"
     nsCells+=("$(ns3 "$ns")")
-    worstCells+=("$(printf '%.2g %%' "$worst")")
+    worstCells+=("$(awk -v v="$worst" 'BEGIN { printf (v >= 0.1 ? "%.2f %%" : "%.2g %%"), v }')")
     ratioCells+=("$(awk -v a="$ns" -v b="$peerNs" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "—" }')")
   done
   ratio=$(joined "${ratioCells[@]}")
