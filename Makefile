@@ -8,7 +8,7 @@
 JOBS ?= $(shell nproc)
 BUILD ?= build
 
-.PHONY: all deps test test-release test-asan test-tsan test-hostile fuzz bench demo clean
+.PHONY: all deps test test-release test-asan test-tsan test-hostile fuzz bench bench-peers demo clean
 
 all: deps
 	cmake -S . -B $(BUILD)/release -DCMAKE_BUILD_TYPE=Release
@@ -57,6 +57,18 @@ bench: deps
 	cmake -S . -B $(BUILD)/release -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD)/release -j $(JOBS)
 	@for b in $(BUILD)/release/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+# Ours beside Debian's comparable plug-ins (bench/support/peers.txt), timed
+# with `vsthost bench` in one run, interleaved: PEERS_ROUNDS rounds of every
+# configuration, each 3 runs of PEERS_SECONDS. Installs the peers' packages
+# (cmake/peer-packages.txt) when missing.
+PEERS_ROUNDS ?= 5
+PEERS_SECONDS ?= 0.4
+bench-peers: deps
+	@bash cmake/install-deps.sh cmake/peer-packages.txt
+	cmake -S . -B $(BUILD)/release -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD)/release -j $(JOBS)
+	bash bench/support/bench_peers.sh $(BUILD)/release $(PEERS_ROUNDS) $(PEERS_SECONDS)
 
 demo: deps
 	cmake -S . -B $(BUILD)/release -DCMAKE_BUILD_TYPE=Release

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs the Debian packages listed in debian-packages.txt that are missing.
-# As root it runs apt-get; otherwise it prints the line to run and fails.
+# Installs the Debian packages listed in debian-packages.txt (or in the list
+# given as the argument) that are missing. As root it runs apt-get; otherwise
+# it prints the line to run and fails.
 set -euo pipefail
-list="$(dirname "$0")/debian-packages.txt"
+list="${1:-$(dirname "$0")/debian-packages.txt}"
 missing=()
 while read -r package _; do
   [[ -z "$package" || "$package" == \#* ]] && continue

@@ -72,7 +72,21 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"unknown option", {"render", F24, "@in", "@out", "--loud"}, 2, "unknown option --loud"},
         BadInput{"set without value", {"render", F24, "@in", "@out", "--set", "Alpha"}, 2, "NAME_OR_INDEX=VALUE"},
         BadInput{"response without output", {"response", F24}, 2, "usage: vsthost response"},
-        BadInput{"unknown command", {"play", F24}, 2, "unknown command \"play\""}),
+        BadInput{"unknown command", {"play", F24}, 2, "unknown command \"play\""},
+        BadInput{"bench without plug-in", {"bench"}, 2, "usage: vsthost bench PLUGIN"},
+        BadInput{"bench of a missing plug-in", {"bench", "@dir/none.so"}, 3, "no such file: "},
+        BadInput{"bench of a text file", {"bench", "@dir/notes.txt"}, 4, "is not a loadable library"},
+        BadInput{"bench of a library without entry", {"bench", NOT_A_PLUGIN_PATH}, 4, "is not a VST 2 plug-in"},
+        BadInput{"bench refused", {"bench", F24, "--host-version", "0"}, 5, "the plug-in refused to start"},
+        BadInput{"bench unknown parameter", {"bench", F24, "--set", "Gamma=0.5"}, 6, "no parameter named \"Gamma\""},
+        BadInput{"bench 64-bit on a 32-bit plug-in", {"bench", F24, "--precision", "64"}, 6,
+                 "does not process 64-bit samples"},
+        BadInput{"bench precision 24", {"bench", F24, "--precision", "24"}, 7, "--precision: 24 must be"},
+        BadInput{"bench no runs", {"bench", F24, "--runs", "0"}, 7, "--runs: 0 must be from 1"},
+        BadInput{"bench seconds not a number", {"bench", F24, "--seconds", "long"}, 7, "--seconds: \"long\" is not"},
+        BadInput{"bench rate too low", {"bench", F24, "--rate", "100"}, 7, "--rate: 100 must be from"},
+        BadInput{"bench block of zero frames", {"bench", F24, "--block", "0"}, 7, "--block: 0 must be"},
+        BadInput{"bench kv with a value", {"bench", F24, "--kv=yes"}, 2, "option --kv takes no value"}),
     [](const ::testing::TestParamInfo<BadInput>& info) {
         std::string name = info.param.what;
         for (char& ch : name)

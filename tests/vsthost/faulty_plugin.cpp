@@ -1,9 +1,11 @@
 // A plug-in that fails where $FAULT says, as foreign plug-ins do: "start"
 // (crashes in its entry point), "editor" (crashes answering its editor size),
 // "process" (crashes processing audio), "hang" (never returns from effOpen).
-// Anything else: a quiet 2-in, 2-out effect with an editor.
+// "mono": a quiet 1-in, 1-out effect; "chatty": prints to stdout when opened
+// and processing. Anything else: a quiet 2-in, 2-out effect with an editor.
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -22,6 +24,7 @@ VstIntPtr dispatch(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void* ptr, fl
     switch (opcode) {
     case effOpen:
         while (faultIs("hang")) pause();
+        if (faultIs("chatty")) std::puts("Faulty: opened");
         return 0;
     case effEditGetRect:
         if (faultIs("editor")) __builtin_trap();
@@ -34,9 +37,10 @@ VstIntPtr dispatch(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void* ptr, fl
     }
 }
 
-void processReplacing(AEffect*, float** inputs, float** outputs, VstInt32 frames) {
+void processReplacing(AEffect* effect, float** inputs, float** outputs, VstInt32 frames) {
     if (faultIs("process")) __builtin_trap();
-    for (int c = 0; c < 2; ++c) std::memmove(outputs[c], inputs[c], sizeof(float) * frames);
+    if (faultIs("chatty")) std::puts("Faulty: processing");
+    for (int c = 0; c < effect->numOutputs; ++c) std::memmove(outputs[c], inputs[c], sizeof(float) * frames);
 }
 
 void setParameter(AEffect*, VstInt32, float) {}
@@ -55,8 +59,7 @@ extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMa
     record.setParameter = setParameter;
     record.getParameter = getParameter;
     record.numPrograms = 1;
-    record.numInputs = 2;
-    record.numOutputs = 2;
+    record.numInputs = record.numOutputs = faultIs("mono") ? 1 : 2;
     record.flags = effFlagsHasEditor | effFlagsCanReplacing;
     record.uniqueID = fourCharCode('F', 'l', 't', 'y');
     return &record;

@@ -1,5 +1,6 @@
 // The command-line host on Ilvane: renders at defaults and with the low shelf
-// raised, both precisions, a stereo FLAC, and the measured shelf response.
+// raised, both precisions, a stereo FLAC, the measured shelf response, and
+// its processing timed.
 #include <cmath>
 
 #include "tool_run.h"
@@ -100,6 +101,23 @@ TEST(IlvaneTool, ResponseOfTheFullLowShelfReadsSixDbAt100Hz) {
         }
     }
     EXPECT_TRUE(found) << "no row for 100 Hz";
+}
+
+// Our own plug-in in both precisions, timed as a host drives it.
+TEST(IlvaneTool, BenchTimesBothPrecisions) {
+    for (const char* precision : {"32", "64"}) {
+        ToolResult r = vsthost({"bench", kIlvane, "--precision", precision, "--seconds", "0.05", "--runs", "2",
+                                "--set", "Low Gain=0.8", "--set", "High Gain=0.3"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("Ilvane: 2 in, 2 out, " + std::string(precision) + "-bit samples"), std::string::npos)
+            << r.out;
+        EXPECT_NE(r.out.find("set High Gain = 0.3 ("), std::string::npos) << r.out;
+        double ns = 0;
+        auto at = r.out.find("time per frame");
+        ASSERT_NE(at, std::string::npos) << r.out;
+        EXPECT_EQ(std::sscanf(r.out.c_str() + at, "time per frame %lf ns of processor time", &ns), 1) << r.out;
+        EXPECT_GT(ns, 0);
+    }
 }
 
 }  // namespace

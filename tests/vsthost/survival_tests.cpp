@@ -21,7 +21,7 @@ ToolResult vsthostWith(const std::string& fault, const std::vector<std::string>&
 
 struct Failure {
     const char* fault;
-    const char* command;  // info or render
+    const char* command;  // info, render or bench
     const char* named;    // in the message on stderr
     const char* gathered;  // printed before the failure ("" for nothing)
 };
@@ -50,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Failure{"editor", "info", "answering its editor size",
                             "Editor       yes (size unknown: the plug-in crashed answering it"},
                     Failure{"editor", "info", "answering its editor size", "Programs (1)"},
-                    Failure{"process", "render", "processing audio", ""}));
+                    Failure{"process", "render", "processing audio", ""},
+                    Failure{"process", "bench", "processing audio", ""}));
 
 TEST(Survival, InfoOfAHealthyPluginStillReadsItsEditorSize) {
     ToolResult r = vsthostWith("none", {"info", kFaulty});

@@ -13,6 +13,7 @@ void runInfo(const Words& words);
 void runRender(const Words& words);
 void runResponse(const Words& words);
 void runGenerate(const Words& words);
+void runBench(const Words& words);
 // Returns the exit status (a failed library is a result, not an error).
 int runScan(const Words& words);
 

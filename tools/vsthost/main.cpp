@@ -23,8 +23,10 @@ const char* kUsage =
     "                                 in its own process (default: $VST_PATH, ~/.vst, /usr/local/lib/vst,\n"
     "                                 /usr/lib/vst; --timeout SECONDS, default 10)\n"
     "  generate OUT                   a demo or test signal (--signal demo|sine|sweep|noise|silence)\n"
+    "  bench PLUGIN                   time per frame, real-time factor and worst block of its processing,\n"
+    "                                 on stereo noise at +-0.5 as a host playing live drives it\n"
     "\n"
-    "Settings (render, response):\n"
+    "Settings (render, response, bench):\n"
     "  --set NAME_OR_INDEX=VALUE      a parameter, normalised 0 to 1 (repeatable, applied in order)\n"
     "  --program N                    select program N first\n"
     "  --precision 32|64              sample precision (64 needs a plug-in that offers it)\n"
@@ -34,6 +36,8 @@ const char* kUsage =
     "response: --rate HZ (44100), --from HZ (20), --to HZ (20000), --points N per decade (30),\n"
     "          --level DBFS (-20), --method auto|impulse|sines (auto), --keep-instance (sines: one\n"
     "          instance for every frequency), --quiet\n"
+    "bench: --rate HZ (48000), --seconds S of processing a run (2), --runs N (3; the median is shown),\n"
+    "       --kv (one line of key=value figures for scripts)\n"
     "generate: --seconds S, --rate HZ (48000), --channels 1|2, --freq HZ, --level DBFS,\n"
     "          --encoding pcm16|pcm24|float (the file type comes from the name)\n"
     "\n"
@@ -60,6 +64,7 @@ int runCommand(const std::string& command, const Words& words) {
         }
         else if (command == "scan") return runScan(words);
         else if (command == "generate") runGenerate(words);
+        else if (command == "bench") runBench(words);
         else if (command == "help" || command == "--help" || command == "-h") std::fputs(kUsage, stdout);
         else throw ToolError(Exit::usage, "unknown command \"" + command + "\" (try vsthost help)");
     } catch (const ToolError& e) {
@@ -87,7 +92,8 @@ int main(int argc, char** argv) {
     Words words(argv + 2, argv + argc);
     // The commands that load a plug-in run in a child process: whatever the
     // plug-in does, this process survives to name it.
-    if (command != "info" && command != "render" && command != "response") return runCommand(command, words);
+    if (command != "info" && command != "render" && command != "response" && command != "bench")
+        return runCommand(command, words);
     ChildOutcome outcome = runIsolated([&] { return runCommand(command, words); });
     if (outcome.kind == ChildOutcome::exited) return outcome.status;
     std::fprintf(stderr, "vsthost: the plug-in %s\n", describeOutcome(outcome).c_str());

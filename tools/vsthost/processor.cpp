@@ -7,16 +7,21 @@
 
 namespace vsthost {
 
-Processor::Processor(hosting::Plugin& p, int bits, int maxBlock) : plugin(p), precision(bits) {
-    AEffect& r = *p.effect();
+bool checkProcessing(const AEffect& r, int precision) {
     if (r.numOutputs <= 0) throw ToolError(Exit::unknownName, "the plug-in has no audio outputs");
     if (r.numInputs < 0 || r.numInputs > 256 || r.numOutputs > 256)
         throw ToolError(Exit::unknownName, "the plug-in reports an implausible number of channels");
     if (precision == 64 && (!(r.flags & effFlagsCanDoubleReplacing) || !r.processDoubleReplacing))
         throw ToolError(Exit::unknownName, "the plug-in does not process 64-bit samples; use --precision 32");
-    accumulating = !(r.flags & effFlagsCanReplacing) || !r.processReplacing;
+    bool accumulating = !(r.flags & effFlagsCanReplacing) || !r.processReplacing;
     if (precision == 32 && accumulating && !r.process)
         throw ToolError(Exit::unknownName, "the plug-in has no process entry");
+    return accumulating;
+}
+
+Processor::Processor(hosting::Plugin& p, int bits, int maxBlock) : plugin(p), precision(bits) {
+    AEffect& r = *p.effect();
+    accumulating = checkProcessing(r, precision);
     // At least one input buffer, so the pointer array is never empty.
     in.assign(std::max(r.numInputs, 1), std::vector<double>(maxBlock, 0.0));
     out.assign(r.numOutputs, std::vector<double>(maxBlock, 0.0));

@@ -9,6 +9,11 @@
 
 namespace vsthost {
 
+// Checks that the plug-in can process `precision` (32 or 64) with its channel
+// counts; returns true when 32-bit samples go through the accumulating entry
+// (a plug-in without a replacing one). Throws ToolError(unknownName).
+bool checkProcessing(const AEffect& record, int precision);
+
 class Processor {
 public:
     // precision 32 or 64; maxBlock frames per call (> 0). Throws

@@ -76,7 +76,7 @@ Session::Session(const std::string& path, long hostVersion) {
         switch (call.opcode) {
         case audioMasterGetSampleRate: return static_cast<VstIntPtr>(rate.load());
         case audioMasterGetBlockSize: return block.load();
-        case audioMasterGetCurrentProcessLevel: return 4;  // offline
+        case audioMasterGetCurrentProcessLevel: return level.load();
         case audioMasterGetVendorString:
             if (call.ptr) std::snprintf(static_cast<char*>(call.ptr), 64, "Joralt");
             return call.ptr != nullptr;

@@ -48,6 +48,10 @@ public:
     // "Name = 0.5 (+6.00 dB)" for parameter index.
     std::string describeParameter(int index);
 
+    // The answer to audioMasterGetCurrentProcessLevel: 4 (offline, the
+    // default: rendering a file) or 2 (realtime, as a host playing live).
+    void setProcessLevel(int processLevel) { level = processLevel; }
+
     // Forgets the host calls recorded so far (long renders would pile them up).
     void clearCallLog() { host.clearCalls(); }
 
@@ -57,6 +61,7 @@ private:
     std::unique_ptr<hosting::Plugin> instance;
     std::atomic<double> rate{44100.0};
     std::atomic<long> block{1024};
+    std::atomic<int> level{4};
 };
 
 // Printable form of a text a plug-in wrote: control bytes become '?'.

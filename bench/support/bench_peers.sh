@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# Times our plug-ins beside Debian's comparable ones with `vsthost bench` and
+# prints the table of bench/support/peers.txt: each of ours with its median
+# ns of processor time per frame and its worst block's share of the real-time
+# budget, the peer's median and the ratio ours / peer.
+#
+#   bench_peers.sh BUILD_DIR [ROUNDS] [SECONDS]
+#
+# Uses BUILD_DIR's vsthost and plug-ins, built already ($VSTHOST, $PLUGIN_LIST
+# (the name-to-library list) and $PEERS_TABLE override them). Every
+# configuration is timed once a round, in the file's order (ours and theirs
+# alternate, so both see the same load), ROUNDS times (default 5); each time
+# is `vsthost bench --runs 3 --seconds SECONDS` (default 0.4). The figure of a
+# configuration is the median over the rounds, and so is its worst block (a
+# plug-in's own slow block recurs in every round; the machine's does not).
+set -uo pipefail
+build=${1:?usage: bench_peers.sh BUILD_DIR [ROUNDS] [SECONDS]}
+rounds=${2:-5}
+seconds=${3:-0.4}
+table=${PEERS_TABLE:-$(dirname "$0")/peers.txt}
+tool=${VSTHOST:-$build/bin/vsthost}
+list=${PLUGIN_LIST:-$build/vst-plugins.txt}
+[[ "$rounds" =~ ^[1-9][0-9]*$ ]] || { echo "bench-peers: ROUNDS must be a whole number, got \"$rounds\"" >&2; exit 2; }
+[[ -f "$table" ]] || { echo "bench-peers: no table $table" >&2; exit 3; }
+[[ -x "$tool" ]] || { echo "bench-peers: $tool is not built" >&2; exit 3; }
+[[ -f "$list" ]] || { echo "bench-peers: $list is missing; configure the build first" >&2; exit 3; }
+
+# The table. `read` without -r joins a line ending in a backslash to the next.
+ids=() rows=()
+declare -A precision library settings
+# shellcheck disable=SC2162
+while read -a words; do
+  [[ ${#words[@]} -eq 0 || "${words[0]}" == \#* ]] && continue
+  case "${words[0]}" in
+    measure)
+      id=${words[1]}
+      ids+=("$id")
+      precision[$id]=${words[2]}
+      library[$id]=${words[3]}
+      settings[$id]="${words[*]:4}"
+      ;;
+    row) rows+=("${words[*]:1}") ;;
+    *) echo "bench-peers: $table: unknown line \"${words[*]}\"" >&2; exit 2 ;;
+  esac
+done < "$table"
+for row in "${rows[@]}"; do
+  IFS='|' read -r _ variants _ peerId <<< "$row"
+  for id in ${variants//\// } $peerId; do
+    [[ "$id" == "-" || -n "${precision[$id]:-}" ]] && continue
+    echo "bench-peers: $table: a row names \"$id\", which no measure line defines" >&2
+    exit 2
+  done
+done
+
+# Our plug-ins by name (@Name), from the build's list.
+declare -A built
+while IFS=$'\t' read -r name path _; do
+  [[ -n "$name" ]] && built[$name]=$path
+done < "$list"
+for id in "${ids[@]}"; do
+  lib=${library[$id]}
+  [[ "$lib" == @* ]] || continue
+  name=${lib#@}
+  [[ -n "${built[$name]:-}" ]] || { echo "bench-peers: the build defines no plug-in $name" >&2; exit 2; }
+  library[$id]=${built[$name]}
+done
+
+# The rounds. figures[id] collects "ns share" pairs, failure[id] the first error.
+declare -A figures failure
+loadBefore=$(cut -d' ' -f1-3 /proc/loadavg)
+for ((round = 1; round <= rounds; round++)); do
+  echo "round $round of $rounds" >&2
+  for id in "${ids[@]}"; do
+    [[ -n "${failure[$id]:-}" ]] && continue
+    sets=()
+    for s in ${settings[$id]}; do sets+=(--set "$s"); done
+    if ! line=$("$tool" bench "${library[$id]}" --kv --runs 3 --seconds "$seconds" \
+        --precision "${precision[$id]}" "${sets[@]}" 2>&1); then
+      failure[$id]="failed: ${line##*vsthost: }"
+      echo "  $id: ${failure[$id]}" >&2
+      continue
+    fi
+    ns='' share=''
+    for pair in $line; do
+      case "$pair" in
+        ns_per_frame=*) ns=${pair#*=} ;;
+        worst_block_budget_percent=*) share=${pair#*=} ;;
+      esac
+    done
+    figures[$id]+="$ns $share"$'\n'
+  done
+done
+loadAfter=$(cut -d' ' -f1-3 /proc/loadavg)
+
+# "ns share" of a configuration, each the median over the rounds, or its failure.
+summary() {
+  local id=$1
+  if [[ -n "${failure[$id]:-}" ]]; then echo "${failure[$id]}"; return; fi
+  printf '%s' "${figures[$id]}" | awk '
+    { ns[NR] = $1; worst[NR] = $2 }
+    function median(v, n,   i, j, t) {
+      for (i = 2; i <= n; i++) for (j = i; j > 1 && v[j - 1] > v[j]; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
+      return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+    }
+    END { printf "%.4f %.4f\n", median(ns, NR), median(worst, NR) }'
+}
+
+echo
+echo "ns of processor time per frame (a frame: one sample of every channel), median of $rounds rounds of 3 × ${seconds} s each;"
+echo "48000 Hz, 512-frame blocks, stereo noise at ±0.5; worst block: its share of the block's real-time budget;"
+echo "load average before: $loadBefore, after: $loadAfter ($(nproc) processors)"
+echo
+# A time in ns to three figures or so: 0.24, 8.31, 14.6, 57.0, 112.
+ns3() { awk -v v="$1" 'BEGIN { printf (v >= 100 ? "%.0f" : v >= 10 ? "%.1f" : "%.2f"), v }'; }
+trim() { local s=$1; s=${s#"${s%%[![:space:]]*}"}; echo "${s%"${s##*[![:space:]]}"}"; }
+# Cells of the variants of a row joined as "a / b".
+joined() { local out=$1; shift; for cell in "$@"; do out+=" / $cell"; done; echo "$out"; }
+
+echo "| ours | ns per frame | worst block | peer | ns per frame | ours / peer |"
+echo "|---|---|---|---|---|---|"
+for row in "${rows[@]}"; do
+  IFS='|' read -r ours variants peer peerId <<< "$row"
+  ours=$(trim "$ours") variants=$(trim "$variants") peer=$(trim "$peer") peerId=$(trim "$peerId")
+  peerNs='' peerCell='—'
+  if [[ "$peerId" != "-" ]]; then
+    peerCell=$(summary "$peerId")
+    if [[ "$peerCell" != failed* ]]; then
+      read -r peerNs _ <<< "$peerCell"
+      peerCell=$(ns3 "$peerNs")
+    fi
+  fi
+  nsCells=() worstCells=() ratioCells=()
+  IFS=/ read -ra variantIds <<< "$variants"
+  for id in "${variantIds[@]}"; do
+    s=$(summary "$id")
+    if [[ "$s" == failed* ]]; then
+      nsCells+=("$s") worstCells+=("—") ratioCells+=("—")
+      continue
+    fi
+    read -r ns worst <<< "$s"
+    nsCells+=("$(ns3 "$ns")")
+    worstCells+=("$(awk -v v="$worst" 'BEGIN { printf (v >= 0.1 ? "%.2f %%" : "%.2g %%"), v }')")
+    ratioCells+=("$(awk -v a="$ns" -v b="$peerNs" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "—" }')")
+  done
+  ratio=$(joined "${ratioCells[@]}")
+  [[ -z "$peerNs" ]] && ratio='—'
+  echo "| $ours | $(joined "${nsCells[@]}") | $(joined "${worstCells[@]}") | $peer | $peerCell | $ratio |"
+done

@@ -1,0 +1,94 @@
+// The side-by-side table of `make bench-peers`, on a small table of fixtures:
+// ours found by name in the build's list, the figures and ratios printed, a
+// peer that cannot be timed named in its cell, a bad table refused.
+#include <fstream>
+
+#include "tool_run.h"
+
+namespace {
+
+using namespace tooltest;
+
+struct PeersRun {
+    TempDir dir;
+    ToolResult run(const std::string& table) {
+        std::ofstream(dir / "peers.txt") << table;
+        std::ofstream(dir / "list.txt") << "Fixture24\t" << PLUGIN_PATH_Fixture24 << "\t" << dir.path << "\n";
+        return runProgram("/bin/bash", {PEERS_SCRIPT, dir / "build", "2", "0.02"},
+                          {"VSTHOST=" VSTHOST_PATH, "PLUGIN_LIST=" + (dir / "list.txt"),
+                           "PEERS_TABLE=" + (dir / "peers.txt"), "FAULT=none"});
+    }
+};
+
+// The cells of the table line that begins with "| label |".
+std::vector<std::string> rowCells(const std::string& out, const std::string& label) {
+    auto at = out.find("| " + label + " |");
+    if (at == std::string::npos) return {};
+    std::string line = out.substr(at + 1, out.find('\n', at) - at - 1);
+    std::vector<std::string> cells;
+    std::istringstream in(line);
+    std::string cell;
+    while (std::getline(in, cell, '|')) cells.push_back(cell.substr(1, cell.size() - 2));
+    return cells;
+}
+
+TEST(BenchPeers, PrintsOursBesideThePeerWithRatios) {
+    PeersRun peers;
+    ToolResult r = peers.run(
+        "# a comment\n"
+        "measure ours-a 32 @Fixture24 Alpha=0.3\n"
+        "measure ours-b 32 @Fixture24 \\\n  Alpha=0.6 Beta=0.1\n"
+        "measure theirs 32 " FAULTY_PLUGIN_PATH "\n"
+        "measure broken 32 " NOT_A_PLUGIN_PATH "\n"
+        "row Fixture, a / b | ours-a/ours-b | Faulty, healthy | theirs\n"
+        "row Fixture alone | ours-a | nobody | -\n"
+        "row Fixture again | ours-b | a library without entry | broken\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("| ours | ns per frame | worst block | peer | ns per frame | ours / peer |"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("median of 2 rounds of 3 × 0.02 s"), std::string::npos) << r.out;
+
+    std::vector<std::string> both = rowCells(r.out, "Fixture, a / b");
+    ASSERT_EQ(both.size(), 6u) << r.out;
+    double a = 0, b = 0, peer = 0, ratioA = 0, ratioB = 0, worstA = 0, worstB = 0;
+    EXPECT_EQ(std::sscanf(both[1].c_str(), "%lf / %lf", &a, &b), 2) << both[1];
+    EXPECT_EQ(std::sscanf(both[2].c_str(), "%lf %% / %lf %%", &worstA, &worstB), 2) << both[2];
+    EXPECT_EQ(both[3], "Faulty, healthy");
+    EXPECT_EQ(std::sscanf(both[4].c_str(), "%lf", &peer), 1) << both[4];
+    EXPECT_EQ(std::sscanf(both[5].c_str(), "%lf / %lf", &ratioA, &ratioB), 2) << both[5];
+    for (double v : {a, b, peer, ratioA, ratioB, worstA, worstB}) EXPECT_GT(v, 0) << r.out;
+    // Figures are printed to three places or so, ratios from the unrounded figures.
+    EXPECT_NEAR(ratioA, a / peer, 0.01 + 0.1 * a / peer) << r.out;
+    EXPECT_NEAR(ratioB, b / peer, 0.01 + 0.1 * b / peer) << r.out;
+
+    std::vector<std::string> alone = rowCells(r.out, "Fixture alone");
+    ASSERT_EQ(alone.size(), 6u) << r.out;
+    EXPECT_EQ(alone[4], "—");
+    EXPECT_EQ(alone[5], "—");
+
+    std::vector<std::string> broken = rowCells(r.out, "Fixture again");
+    ASSERT_EQ(broken.size(), 6u) << r.out;
+    EXPECT_EQ(broken[4].rfind("failed: ", 0), 0u) << broken[4];
+    EXPECT_NE(broken[4].find("is not a VST 2 plug-in"), std::string::npos) << broken[4];
+    EXPECT_EQ(broken[5], "—");
+}
+
+TEST(BenchPeers, RefusesATableItCannotRun) {
+    struct {
+        const char* table;
+        const char* message;
+    } cases[] = {
+        {"measure a 32 @Nobody\nrow A | a | - | -\n", "the build defines no plug-in Nobody"},
+        {"measure a 32 @Fixture24\nrow A | a/b | - | -\n", "a row names \"b\", which no measure line defines"},
+        {"mesure a 32 @Fixture24\n", "unknown line \"mesure a 32 @Fixture24\""},
+    };
+    for (const auto& c : cases) {
+        PeersRun peers;
+        ToolResult r = peers.run(c.table);
+        EXPECT_EQ(r.status, 2) << c.table;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+}  // namespace
