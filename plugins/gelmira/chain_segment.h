@@ -29,9 +29,8 @@ inline void store(__m128d v, double* l, double* r) {
 
 // Feeds samples until the block ends or check says a new set arrived, then
 // drains. At step t stage k works on sample t − k; step(s, lo, hi, x) runs
-// stages lo ... hi from the last to the first (each reading its
-// predecessor's output of the previous step), x being stage 0's input, and
-// returns stage hi's new output.
+// stages lo ... hi (each reading its predecessor's output of the previous
+// step), x being stage 0's input, and returns stage hi's new output.
 template <class Sample, class Step>
 int runSegment(ChainState& s, const Sample* inL, const Sample* inR, Sample* outL, Sample* outR,
                int frames, NewerCheck check, Step&& step) {

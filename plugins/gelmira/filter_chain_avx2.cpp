@@ -95,11 +95,11 @@ inline __m256d firstPairInput(__m128d in, __m256d own) {
     return _mm256_insertf128_pd(_mm256_castpd128_pd256(in), _mm256_castpd256_pd128(own), 1);
 }
 
-// One step of the pipeline: stages lo ... hi, from the last to the first, so
-// that each reads its predecessor's output of the previous step. in is stage
-// 0's input (used when lo is 0). Pairs start at even stages; a range that
-// starts or ends inside a pair runs that stage alone. Returns stage hi's
-// output.
+// One step of the pipeline: stages lo ... hi, each reading its predecessor's
+// output of the previous step (the newest slot, which the step does not
+// write, so the stages may run in any order). in is stage 0's input (used
+// when lo is 0). Pairs start at even stages; a range that starts or ends
+// inside a pair runs that stage alone. Returns stage hi's output.
 struct Step {
     Slots m;
 
@@ -110,27 +110,30 @@ struct Step {
         return top;
     }
 
-    // Every stage: the pipeline's steady state. Each pair's newest outputs
-    // are loaded once, for the pair above's input and then for its own step.
+    // Every stage: the pipeline's steady state, from the first pair up. Each
+    // pair's newest outputs are loaded once, for its own step and then for
+    // the pair above's input.
     __m128d full(ChainState& s, __m128d in) const {
         // In locals, so that no store of a memory makes them be read again.
         const Memory xNew = m.x[m.now], xOld = m.x[m.now ^ 1];
         const Memory yNew = m.y[m.now], yOld = m.y[m.now ^ 1];
         constexpr int top = ChainState::kDepth - 2;
-        __m256d own = _mm256_load_pd(yNew[top]);
+        __m256d below = _mm256_load_pd(yNew[0]);
+        pairStep(s, xNew, xOld, yOld, 0, firstPairInput(in, below), below);
         __m128d out = _mm_setzero_pd();
 #pragma GCC unroll 20
-        for (int k = top; k > 0; k -= 2) {
-            const __m256d below = _mm256_load_pd(yNew[k - 2]);
+        for (int k = 2; k <= top; k += 2) {
+            const __m256d own = _mm256_load_pd(yNew[k]);
             const __m256d y = pairStep(s, xNew, xOld, yOld, k, pairInput(below, own), own);
             if (k == top) out = _mm256_extractf128_pd(y, 1);
-            own = below;
+            below = own;
         }
-        pairStep(s, xNew, xOld, yOld, 0, firstPairInput(in, own), own);
         return out;
     }
 
-    __m128d partial(ChainState& s, int lo, int hi, __m128d in) const {
+    // Filling or draining: kept out of line so that the steady step is
+    // inlined into the segment's loop.
+    [[gnu::noinline]] __m128d partial(ChainState& s, int lo, int hi, __m128d in) const {
         const Memory xNew = m.x[m.now], xOld = m.x[m.now ^ 1];
         const Memory yNew = m.y[m.now], yOld = m.y[m.now ^ 1];
         __m128d out = _mm_setzero_pd();
