@@ -29,17 +29,17 @@ inline void store(__m128d v, double* l, double* r) {
 
 // Feeds samples until the block ends or check says a new set arrived, then
 // drains. At step t stage k works on sample t − k; step(s, lo, hi, x) runs
-// stages lo ... hi from the last to the first (each reading its
-// predecessor's output of the previous step), x being stage 0's input.
+// stages lo ... hi (each reading its predecessor's output of the previous
+// step), x being stage 0's input, and returns stage hi's new output.
 template <class Sample, class Step>
 int runSegment(ChainState& s, const Sample* inL, const Sample* inR, Sample* outL, Sample* outR,
-               int frames, NewerCheck check, Step step) {
+               int frames, NewerCheck check, Step&& step) {
     constexpr int last = ChainState::kDepth - 1;
     const __m128d wet = _mm_load_pd(s.mix);
     const __m128d keep = _mm_sub_pd(_mm_set1_pd(1.0), wet);
-    auto emit = [&](int t) {
+    auto emit = [&](int t, __m128d y) {
         const int i = t - last;
-        const __m128d out = _mm_add_pd(_mm_mul_pd(wet, _mm_load_pd(s.y1[last])),
+        const __m128d out = _mm_add_pd(_mm_mul_pd(wet, y),
                                        _mm_mul_pd(keep, _mm_load_pd(s.dry[i % ChainState::kRing])));
         store(out, outL + i, outR + i);
     };
@@ -53,12 +53,12 @@ int runSegment(ChainState& s, const Sample* inL, const Sample* inR, Sample* outL
         }
         const __m128d x = narrowed(inL[t], inR[t]);
         _mm_store_pd(s.dry[t % ChainState::kRing], x);
-        step(s, 0, t < last ? t : last, x);
-        if (t >= last) emit(t);
+        const __m128d y = step(s, 0, t < last ? t : last, x);
+        if (t >= last) emit(t, y);
     }
     for (; t < fed + last; ++t) {
-        step(s, t - fed + 1, t < last ? t : last, _mm_setzero_pd());
-        if (t >= last) emit(t);
+        const __m128d y = step(s, t - fed + 1, t < last ? t : last, _mm_setzero_pd());
+        if (t >= last) emit(t, y);
     }
     return fed;
 }

@@ -110,11 +110,16 @@ inline __m128d stageStep(const double* b0, const double* b1, const double* b2, c
     return y;
 }
 
-// Stages lo ... hi, from the last to the first.
-inline void step(ChainState& s, int lo, int hi, __m128d in) {
-    for (int k = hi; k >= lo; --k)
-        stageStep(s.b0[k], s.b1[k], s.b2[k], s.a0[k], s.a1[k], s.a2[k], s.x1[k], s.x2[k], s.y1[k],
-                  s.y2[k], k == 0 ? in : _mm_load_pd(s.y1[k - 1]));
+// Stages lo ... hi, from the last to the first; returns stage hi's output.
+inline __m128d step(ChainState& s, int lo, int hi, __m128d in) {
+    __m128d top = _mm_setzero_pd();
+    for (int k = hi; k >= lo; --k) {
+        const __m128d y = stageStep(s.b0[k], s.b1[k], s.b2[k], s.a0[k], s.a1[k], s.a2[k], s.x1[k],
+                                    s.x2[k], s.y1[k], s.y2[k],
+                                    k == 0 ? in : _mm_load_pd(s.y1[k - 1]));
+        if (k == hi) top = y;
+    }
+    return top;
 }
 
 }  // namespace
