@@ -12,8 +12,9 @@
 //
 // A step's cost is mostly its loads (two vectors a cycle), more than its
 // arithmetic or the wait for the column before: so both outputs of every
-// column stay in registers, and the inputs take turns in memory instead of
-// being copied.
+// column stay in registers, and a section's previous input, which is what the
+// section before it gave one step earlier, is read from that section's y2
+// rather than kept.
 #pragma once
 
 #include <climits>
@@ -46,17 +47,15 @@ struct Wave {
     }
 
     // What a step reads of a column besides its outputs. It stays in memory
-    // (see columns()), and registers are kept for the outputs, y1 and y2. The
-    // inputs take turns in x[]: x[phase] is x1 and x[1 − phase] is x2, which a
-    // step overwrites with its input, so nothing is copied from step to step.
+    // (see columns()), and registers are kept for the outputs, y1 and y2. x1
+    // is kept in column 0 only: elsewhere it is y2 of the column before.
     struct Column {
         V b0, b1, b2, a1, a2;
-        V x[2];
+        V x1, x2;
         M number;  // section number of each lane
     };
     Column memory[kColumns];
     V y1[kColumns], y2[kColumns];
-    int phase = 0;  // of the next step
     __m128 inputGain, outputGain;
 
     // The columns through a pointer the compiler cannot follow, so that it
@@ -103,21 +102,20 @@ struct Wave {
                 h[2][2 * q] = b.y1L, h[2][2 * q + 1] = b.y1R;
                 h[3][2 * q] = b.y2L, h[3][2 * q + 1] = b.y2R;
             }
-            memory[p].x[0] = Lanes::load(h[0]);
-            memory[p].x[1] = Lanes::load(h[1]);
+            memory[p].x1 = Lanes::load(h[0]);
+            memory[p].x2 = Lanes::load(h[1]);
             y1[p] = Lanes::load(h[2]);
             y2[p] = Lanes::load(h[3]);
             memory[p].number = Lanes::loadIndex(n);
         }
-        phase = 0;
         setDesign(s.design);
     }
 
     void store(ChainState& s) const {
         for (int p = 0; p < kColumns; ++p) {
             alignas(32) float h[4][2 * kPairs];
-            Lanes::store(h[0], memory[p].x[phase]);
-            Lanes::store(h[1], memory[p].x[1 - phase]);
+            Lanes::store(h[0], memory[p].x1);
+            Lanes::store(h[1], memory[p].x2);
             Lanes::store(h[2], y1[p]);
             Lanes::store(h[3], y2[p]);
             for (int q = 0; q < kPairs; ++q) {
@@ -127,14 +125,19 @@ struct Wave {
                              h[2][2 * q], h[3][2 * q], h[2][2 * q + 1], h[3][2 * q + 1]};
             }
         }
+        // A section's last input is the last output of the one before it.
+        for (int k = 1; k < kBandCount; ++k) {
+            s.band[k].x1L = s.band[k - 1].y1L;
+            s.band[k].x1R = s.band[k - 1].y1R;
+        }
     }
 
     // One step of the run: section k works on the run's sample index − k.
     // Masked steps (filling or draining) leave sections with no such sample
     // alone; fed is the number of samples the run took (kUnbounded while it
-    // still takes). Phase is that of this step (see Column). Returns the last
-    // column: its pair kLastPair is the chain's output.
-    template <bool Masked, int Phase>
+    // still takes). Returns the last column: its pair kLastPair is the chain's
+    // output.
+    template <bool Masked>
     __attribute__((always_inline)) static V step(Column* c, V (&y1)[kColumns],
                                                  V (&y2)[kColumns], __m128 input, int index,
                                                  int fed) {
@@ -149,7 +152,13 @@ struct Wave {
             if constexpr (p > 0) x = y1[p - 1];
             else x = first;
             V y = Lanes::mul(m.b0, x);
-            const V x1 = m.x[Phase], x2 = m.x[1 - Phase];
+            // A section that ran at the last step took what the one before it
+            // gave at the step before that. (Whether it ran matters only where
+            // it runs now, and then it did.)
+            V x1;
+            if constexpr (p > 0) x1 = y2[p - 1];
+            else x1 = m.x1;
+            const V x2 = m.x2;
             y = Lanes::add(y, Lanes::mul(m.b1, x1));
             y = Lanes::add(y, Lanes::mul(m.b2, x2));
             y = Lanes::sub(y, Lanes::mul(m.a1, y1[p]));
@@ -157,13 +166,13 @@ struct Wave {
             y = Lanes::add(y, offset);
             if constexpr (Masked) {
                 const V on = Lanes::between(m.number, index - fed, index + 1);
-                // A section that stands still swaps its inputs back.
-                m.x[1 - Phase] = Lanes::select(on, x, x1);
-                m.x[Phase] = Lanes::select(on, x1, x2);
+                m.x2 = Lanes::select(on, x1, x2);
+                if constexpr (p == 0) m.x1 = Lanes::select(on, x, x1);
                 y2[p] = Lanes::select(on, y1[p], y2[p]);
                 y1[p] = Lanes::select(on, y, y1[p]);
             } else {
-                m.x[1 - Phase] = x;
+                m.x2 = x1;
+                if constexpr (p == 0) m.x1 = x;
                 y2[p] = y1[p];
                 y1[p] = y;
             }
@@ -201,35 +210,25 @@ struct Wave {
             }
         };
         Column* const c = columns();
-        int at = phase;
-        // One step in the phase it is at; the next is in the other.
-        auto advance = [&]<bool Masked>(V(&y)[kColumns], V(&yy)[kColumns], __m128 in, int index,
-                                        int fedSoFar) __attribute__((always_inline)) {
-            const int now = at;
-            at ^= 1;
-            return now ? step<Masked, 1>(c, y, yy, in, index, fedSoFar)
-                       : step<Masked, 0>(c, y, yy, in, index, fedSoFar);
-        };
         V y[kColumns], yy[kColumns];
         forColumns([&](int p) { y[p] = y1[p], yy[p] = y2[p]; });
         newer = nullptr;
         int j = 0;
         for (; j < frames && j < kDepth; ++j) {
             if (j > 0 && (newer = design.takeNewest(seen))) break;
-            advance.template operator()<true>(y, yy, input(j), j, kUnbounded);
+            step<true>(c, y, yy, input(j), j, kUnbounded);
         }
         if (!newer)
             for (; j < frames; ++j) {
                 if ((newer = design.takeNewest(seen))) break;
-                emit(j - kDepth, advance.template operator()<false>(y, yy, input(j), j, 0));
+                emit(j - kDepth, step<false>(c, y, yy, input(j), j, 0));
             }
         const int fed = j;
         for (; j < fed + kDepth; ++j) {
-            const V out = advance.template operator()<true>(y, yy, _mm_setzero_ps(), j, fed);
+            const V out = step<true>(c, y, yy, _mm_setzero_ps(), j, fed);
             if (j >= kDepth) emit(j - kDepth, out);
         }
         forColumns([&](int p) { y1[p] = y[p], y2[p] = yy[p]; });
-        phase = at;
         return fed;
     }
 };
