@@ -10,8 +10,8 @@
 // that entered k steps earlier. Where the sections do not fill the columns the
 // spare pairs run with zero coefficients and their output is never read.
 //
-// A step's cost is mostly its loads (two vectors a cycle), more than its
-// arithmetic or the wait for the column before: so both outputs of every
+// A step's loads (two vectors a cycle) weigh as much as its arithmetic and
+// its wait for the column before, so they are kept few: both outputs of every
 // column stay in registers, and a section's previous input, which is what the
 // section before it gave one step earlier, is read from that section's y2
 // rather than kept.
