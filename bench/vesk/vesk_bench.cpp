@@ -30,8 +30,10 @@ void BM_VeskProcessReplacing(benchmark::State& state) {
 }
 BENCHMARK(BM_VeskProcessReplacing);
 
-// The chain alone with each kernel chosen directly (the library runs the widest).
-void BM_VeskChain(benchmark::State& state, VeskChain::Kernel kernel) {
+// The chain alone with each kernel chosen directly (the library runs the
+// widest), in the plug-in's blocks and in long ones, where filling and
+// draining the wave weigh little: the cost of its steady step.
+void BM_VeskChain(benchmark::State& state, VeskChain::Kernel kernel, int frames) {
     if (kernel == VeskChain::Kernel::Avx2 && !cpuHasAvx2()) {
         state.SkipWithError("no AVX2 on this processor");
         return;
@@ -41,17 +43,25 @@ void BM_VeskChain(benchmark::State& state, VeskChain::Kernel kernel) {
         d.band[i] = vesk::designBand(i, vesk::gainFactor(offCentre(i + 1)), static_cast<float>(kRate));
     Published<VeskDesign> design(d);
     VeskChain chain(kernel);
-    std::vector<float> inL = pluginbench::noiseBlock<float>(1), inR = pluginbench::noiseBlock<float>(2);
-    std::vector<float> outL(kFrames), outR(kFrames);
+    std::vector<float> inL, inR;
+    for (int at = 0; at < frames; at += kFrames) {
+        const std::vector<float> l = pluginbench::noiseBlock<float>(1 + at);
+        const std::vector<float> r = pluginbench::noiseBlock<float>(2 + at);
+        inL.insert(inL.end(), l.begin(), l.end());
+        inR.insert(inR.end(), r.begin(), r.end());
+    }
+    std::vector<float> outL(frames), outR(frames);
     for (auto _ : state) {
-        chain.process(inL.data(), inR.data(), outL.data(), outR.data(), kFrames, design, false);
+        chain.process(inL.data(), inR.data(), outL.data(), outR.data(), frames, design, false);
         benchmark::DoNotOptimize(outL.data());
         benchmark::ClobberMemory();
     }
-    pluginbench::addFrameCounters(state);
+    pluginbench::addFrameCounters(state, frames);
 }
-BENCHMARK_CAPTURE(BM_VeskChain, sse2, VeskChain::Kernel::Sse2);
-BENCHMARK_CAPTURE(BM_VeskChain, avx2, VeskChain::Kernel::Avx2);
+BENCHMARK_CAPTURE(BM_VeskChain, sse2, VeskChain::Kernel::Sse2, kFrames);
+BENCHMARK_CAPTURE(BM_VeskChain, avx2, VeskChain::Kernel::Avx2, kFrames);
+BENCHMARK_CAPTURE(BM_VeskChain, sse2_8192, VeskChain::Kernel::Sse2, 16 * kFrames);
+BENCHMARK_CAPTURE(BM_VeskChain, avx2_8192, VeskChain::Kernel::Avx2, 16 * kFrames);
 
 void BM_EighteenBandSectionsInTurn(benchmark::State& state) {
     BandSection band[vesk::kBandCount];

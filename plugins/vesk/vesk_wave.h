@@ -9,6 +9,12 @@
 // one pair with the new sample in pair 0. Section k thus filters the sample
 // that entered k steps earlier. Where the sections do not fill the columns the
 // spare pairs run with zero coefficients and their output is never read.
+//
+// A step's loads (two vectors a cycle) weigh as much as its arithmetic and
+// its wait for the column before, so they are kept few: both outputs of every
+// column stay in registers, and a section's previous input, which is what the
+// section before it gave one step earlier, is read from that section's y2
+// rather than kept.
 #pragma once
 
 #include <climits>
@@ -40,16 +46,16 @@ struct Wave {
             std::make_integer_sequence<int, kColumns>());
     }
 
-    // What a step reads of a column besides its last outputs. It stays in
-    // memory (see columns()): loads are cheap, and every register is kept for
-    // y1, which the next step waits for.
+    // What a step reads of a column besides its outputs. It stays in memory
+    // (see columns()), and registers are kept for the outputs, y1 and y2. x1
+    // is kept in column 0 only: elsewhere it is y2 of the column before.
     struct Column {
         V b0, b1, b2, a1, a2;
-        V x1, x2, y2;
+        V x1, x2;
         M number;  // section number of each lane
     };
     Column memory[kColumns];
-    V y1[kColumns];
+    V y1[kColumns], y2[kColumns];
     __m128 inputGain, outputGain;
 
     // The columns through a pointer the compiler cannot follow, so that it
@@ -99,7 +105,7 @@ struct Wave {
             memory[p].x1 = Lanes::load(h[0]);
             memory[p].x2 = Lanes::load(h[1]);
             y1[p] = Lanes::load(h[2]);
-            memory[p].y2 = Lanes::load(h[3]);
+            y2[p] = Lanes::load(h[3]);
             memory[p].number = Lanes::loadIndex(n);
         }
         setDesign(s.design);
@@ -111,7 +117,7 @@ struct Wave {
             Lanes::store(h[0], memory[p].x1);
             Lanes::store(h[1], memory[p].x2);
             Lanes::store(h[2], y1[p]);
-            Lanes::store(h[3], memory[p].y2);
+            Lanes::store(h[3], y2[p]);
             for (int q = 0; q < kPairs; ++q) {
                 const int k = section(p, q);
                 if (k >= kBandCount) continue;
@@ -119,41 +125,55 @@ struct Wave {
                              h[2][2 * q], h[3][2 * q], h[2][2 * q + 1], h[3][2 * q + 1]};
             }
         }
+        // A section's last input is the last output of the one before it.
+        for (int k = 1; k < kBandCount; ++k) {
+            s.band[k].x1L = s.band[k - 1].y1L;
+            s.band[k].x1R = s.band[k - 1].y1R;
+        }
     }
 
     // One step of the run: section k works on the run's sample index − k.
     // Masked steps (filling or draining) leave sections with no such sample
     // alone; fed is the number of samples the run took (kUnbounded while it
-    // still takes). Returns the last column: its pair kLastPair is the chain's output.
+    // still takes). Returns the last column: its pair kLastPair is the chain's
+    // output.
     template <bool Masked>
-    __attribute__((always_inline)) static V step(Column* c, V (&y1)[kColumns], __m128 input,
-                                                 int index, int fed) {
+    __attribute__((always_inline)) static V step(Column* c, V (&y1)[kColumns],
+                                                 V (&y2)[kColumns], __m128 input, int index,
+                                                 int fed) {
         const V offset = Lanes::splat(dsp::kAntiDenormal);
         const V first = Lanes::shiftIn(input, y1[kColumns - 1]);
         V last = Lanes::zero();
         // Downwards, so each column reads the one before as it was at the last
-        // step. Unrolled as written (no loop), so y1 stays in registers.
+        // step. Unrolled as written (no loop), so the outputs stay in registers.
         auto column = [&]<int p>(std::integral_constant<int, p>) __attribute__((always_inline)) {
             Column& m = c[p];
             V x;
             if constexpr (p > 0) x = y1[p - 1];
             else x = first;
             V y = Lanes::mul(m.b0, x);
-            y = Lanes::add(y, Lanes::mul(m.b1, m.x1));
-            y = Lanes::add(y, Lanes::mul(m.b2, m.x2));
+            // A section that ran at the last step took what the one before it
+            // gave at the step before that. (Whether it ran matters only where
+            // it runs now, and then it did.)
+            V x1;
+            if constexpr (p > 0) x1 = y2[p - 1];
+            else x1 = m.x1;
+            const V x2 = m.x2;
+            y = Lanes::add(y, Lanes::mul(m.b1, x1));
+            y = Lanes::add(y, Lanes::mul(m.b2, x2));
             y = Lanes::sub(y, Lanes::mul(m.a1, y1[p]));
-            y = Lanes::sub(y, Lanes::mul(m.a2, m.y2));
+            y = Lanes::sub(y, Lanes::mul(m.a2, y2[p]));
             y = Lanes::add(y, offset);
             if constexpr (Masked) {
                 const V on = Lanes::between(m.number, index - fed, index + 1);
-                m.x2 = Lanes::select(on, m.x1, m.x2);
-                m.x1 = Lanes::select(on, x, m.x1);
-                m.y2 = Lanes::select(on, y1[p], m.y2);
+                m.x2 = Lanes::select(on, x1, x2);
+                if constexpr (p == 0) m.x1 = Lanes::select(on, x, x1);
+                y2[p] = Lanes::select(on, y1[p], y2[p]);
                 y1[p] = Lanes::select(on, y, y1[p]);
             } else {
-                m.x2 = m.x1;
-                m.x1 = x;
-                m.y2 = y1[p];
+                m.x2 = x1;
+                if constexpr (p == 0) m.x1 = x;
+                y2[p] = y1[p];
                 y1[p] = y;
             }
             if constexpr (p == kLastColumn) last = y;
@@ -190,25 +210,25 @@ struct Wave {
             }
         };
         Column* const c = columns();
-        V y[kColumns];
-        forColumns([&](int p) { y[p] = y1[p]; });
+        V y[kColumns], yy[kColumns];
+        forColumns([&](int p) { y[p] = y1[p], yy[p] = y2[p]; });
         newer = nullptr;
         int j = 0;
         for (; j < frames && j < kDepth; ++j) {
             if (j > 0 && (newer = design.takeNewest(seen))) break;
-            step<true>(c, y, input(j), j, kUnbounded);
+            step<true>(c, y, yy, input(j), j, kUnbounded);
         }
         if (!newer)
             for (; j < frames; ++j) {
                 if ((newer = design.takeNewest(seen))) break;
-                emit(j - kDepth, step<false>(c, y, input(j), j, 0));
+                emit(j - kDepth, step<false>(c, y, yy, input(j), j, 0));
             }
         const int fed = j;
         for (; j < fed + kDepth; ++j) {
-            const V out = step<true>(c, y, _mm_setzero_ps(), j, fed);
+            const V out = step<true>(c, y, yy, _mm_setzero_ps(), j, fed);
             if (j >= kDepth) emit(j - kDepth, out);
         }
-        forColumns([&](int p) { y1[p] = y[p]; });
+        forColumns([&](int p) { y1[p] = y[p], y2[p] = yy[p]; });
         return fed;
     }
 };

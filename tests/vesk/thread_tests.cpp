@@ -57,7 +57,7 @@ TEST(VeskThreads, ChangeMidBlockSwitchesEverySectionAtOneSample) {
     for (const vesk::VeskChain::Kernel kernel : kernels) {
         SCOPED_TRACE(kernel == vesk::VeskChain::Kernel::Avx2 ? "AVX2" : "SSE2");
         const VeskDesign before = designAt(0.8f), after = designAt(0.2f);
-        const std::vector<float> in = testsignal::noise(1 << 17, 0.5, 31);
+        const std::vector<float> in = testsignal::noise(1 << 19, 0.5, 31);
         const std::vector<float> allBefore = reference(before, after, in.size(), in);
         bool landedInside = false;
         for (int attempt = 0; attempt < 10 && !landedInside; ++attempt) {
