@@ -47,8 +47,8 @@ struct ChainSettings {
 
 // The block kernel a chain runs.
 enum class ChainKernel {
-    kSse2,  // 128-bit vectors, one stage each: any x86-64 processor
-    kAvx2,  // 256-bit vectors, two stages each: only where cpuHasAvx2()
+    kSse2,    // 128-bit vectors, one stage each: any x86-64 processor
+    kAvx2,    // 256-bit vectors, two stages each: only where cpuHasAvx2()
     kAvx512,  // 512-bit vectors, four stages each: only where cpuHasAvx512()
 };
 

@@ -1,5 +1,5 @@
-// The block kernels (128-bit and 256-bit, both run here) against the units
-// run sample by sample.
+// The block kernels (128-, 256- and 512-bit, each run here where the processor
+// has it) against the units run sample by sample.
 #include <gtest/gtest.h>
 
 #include <cmath>
