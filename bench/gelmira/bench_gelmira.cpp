@@ -27,6 +27,10 @@ void BM_GelmiraChain(benchmark::State& state, gelmira::ChainKernel kernel) {
         state.SkipWithError("this processor runs no AVX2");
         return;
     }
+    if (kernel == ChainKernel::kAvx512 && !dsp::cpuHasAvx512()) {
+        state.SkipWithError("this processor runs no AVX-512");
+        return;
+    }
     ChainSettings settings;
     HarmonicBank bank;
     for (int b = 0; b < 3; ++b) {
@@ -52,6 +56,7 @@ BENCHMARK_CAPTURE(BM_Gelmira, processReplacing, false);
 BENCHMARK_CAPTURE(BM_Gelmira, processDoubleReplacing, true);
 BENCHMARK_CAPTURE(BM_GelmiraChain, sse2, gelmira::ChainKernel::kSse2);
 BENCHMARK_CAPTURE(BM_GelmiraChain, avx2, gelmira::ChainKernel::kAvx2);
+BENCHMARK_CAPTURE(BM_GelmiraChain, avx512, gelmira::ChainKernel::kAvx512);
 
 // One change of each parameter.
 static const bool changesRegistered =

@@ -1,8 +1,8 @@
 // The state the chain's block kernels run on, and the kernels.
 //
 // The forty stages keep their coefficients and memories stage by stage, left
-// and right side by side, so that one 128-bit vector holds a stage and one
-// 256-bit vector holds two neighbouring stages. Every kernel performs, lane
+// and right side by side, so that one 128-bit vector holds a stage, one
+// 256-bit vector two neighbouring stages and one 512-bit vector four. Every kernel performs, lane
 // by lane, the operations of differenceEquation in its order, so all of them
 // give the units' bits.
 //
@@ -15,13 +15,15 @@ struct ChainState {
     static constexpr int kDepth = 40;  // stages
     static constexpr int kRing = 64;   // holds the dry samples in flight
     static_assert(kRing > kDepth, "a dry sample must outlive its trip through the stages");
-    static_assert(kDepth % 2 == 0, "the 256-bit kernel runs the stages in pairs");
+    static_assert(kDepth % 4 == 0, "the wide kernels run the stages in pairs and fours");
 
     // [stage][left, right]; the memories hold 32-bit values exactly.
-    alignas(32) double b0[kDepth][2], b1[kDepth][2], b2[kDepth][2];
-    alignas(32) double a0[kDepth][2], a1[kDepth][2], a2[kDepth][2];
-    alignas(32) double x1[kDepth][2] = {}, x2[kDepth][2] = {};
-    alignas(32) double y1[kDepth][2] = {}, y2[kDepth][2] = {};
+    // At 64 bytes, so that every four stages from a multiple of 4 fill one
+    // aligned 512-bit vector.
+    alignas(64) double b0[kDepth][2], b1[kDepth][2], b2[kDepth][2];
+    alignas(64) double a0[kDepth][2], a1[kDepth][2], a2[kDepth][2];
+    alignas(64) double x1[kDepth][2] = {}, x2[kDepth][2] = {};
+    alignas(64) double y1[kDepth][2] = {}, y2[kDepth][2] = {};
     alignas(32) double dry[kRing][2] = {};
     alignas(16) double mix[2] = {0, 0};  // wet share, both lanes
 };
@@ -50,5 +52,11 @@ int segmentAvx2(ChainState& state, const float* inL, const float* inR, float* ou
                 int frames, NewerCheck check);
 int segmentAvx2(ChainState& state, const double* inL, const double* inR, double* outL,
                 double* outR, int frames, NewerCheck check);
+// 512-bit vectors, four neighbouring stages each: only where the processor
+// runs AVX-512 F, VL and DQ (dsp::cpuHasAvx512()).
+int segmentAvx512(ChainState& state, const float* inL, const float* inR, float* outL,
+                  float* outR, int frames, NewerCheck check);
+int segmentAvx512(ChainState& state, const double* inL, const double* inR, double* outL,
+                  double* outR, int frames, NewerCheck check);
 
 }  // namespace gelmira

@@ -19,6 +19,7 @@ constexpr int kDepth = ChainState::kDepth;
 }  // namespace
 
 ChainKernel FilterChain::fastestKernel() {
+    if (dsp::cpuHasAvx512()) return ChainKernel::kAvx512;
     return dsp::cpuHasAvx2() ? ChainKernel::kAvx2 : ChainKernel::kSse2;
 }
 
@@ -75,7 +76,10 @@ void FilterChain::run(const Sample* inL, const Sample* inR, Sample* outL, Sample
     const NewerCheck check{&FilterChain::arrived, this};
     int done = 0;
     while (done < frames) {
-        if (kernelUsed == ChainKernel::kAvx2)
+        if (kernelUsed == ChainKernel::kAvx512)
+            done += segmentAvx512(state, inL + done, inR + done, outL + done, outR + done,
+                                  frames - done, check);
+        else if (kernelUsed == ChainKernel::kAvx2)
             done += segmentAvx2(state, inL + done, inR + done, outL + done, outR + done,
                                 frames - done, check);
         else

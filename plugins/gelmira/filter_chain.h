@@ -7,9 +7,10 @@
 // it arrives uses the new set. The memories belong to
 // the audio thread. The kernel keeps every stage in flight at once, each
 // a sample behind the one before, so their divisions overlap; the results
-// are those of running every sample through the stages in turn. Two kernels
-// give the same bits: 128-bit vectors (a stage each, any x86-64) and 256-bit
-// vectors (two stages each, where the processor runs AVX2).
+// are those of running every sample through the stages in turn. Three
+// kernels give the same bits: 128-bit vectors (a stage each, any x86-64),
+// 256-bit vectors (two stages each, where the processor runs AVX2) and
+// 512-bit vectors (four stages each, where it runs AVX-512).
 #pragma once
 
 #include <array>
@@ -46,8 +47,9 @@ struct ChainSettings {
 
 // The block kernel a chain runs.
 enum class ChainKernel {
-    kSse2,  // 128-bit vectors, one stage each: any x86-64 processor
-    kAvx2,  // 256-bit vectors, two stages each: only where cpuHasAvx2()
+    kSse2,    // 128-bit vectors, one stage each: any x86-64 processor
+    kAvx2,    // 256-bit vectors, two stages each: only where cpuHasAvx2()
+    kAvx512,  // 512-bit vectors, four stages each: only where cpuHasAvx512()
 };
 
 // Writes a set's coefficients (both lanes of each stage) and mix into a

@@ -1,5 +1,5 @@
-// The block kernels (128-bit and 256-bit, both run here) against the units
-// run sample by sample.
+// The block kernels (128-, 256- and 512-bit, each run here where the processor
+// has it) against the units run sample by sample.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "chain_reference.h"
+#include "dsp/cpu_features.h"
 #include "dsp/recovery.h"
 
 using namespace gelmiratest;
@@ -35,15 +36,24 @@ Stereo signal(int frames) { return {noise(frames, 7), noise(frames, 99, 0.3f)}; 
 // Every chain test runs once with each kernel.
 class GelmiraChain : public ::testing::TestWithParam<ChainKernel> {
 protected:
+    void SetUp() override {
+        if (GetParam() == ChainKernel::kAvx512 && !dsp::cpuHasAvx512())
+            GTEST_SKIP() << "this processor runs no AVX-512";
+    }
     std::unique_ptr<FilterChain> makeChain() const {
         return std::make_unique<FilterChain>(ChainSettings(), GetParam());
     }
 };
 
 INSTANTIATE_TEST_SUITE_P(Kernels, GelmiraChain,
-                         ::testing::Values(ChainKernel::kSse2, ChainKernel::kAvx2),
+                         ::testing::Values(ChainKernel::kSse2, ChainKernel::kAvx2,
+                                           ChainKernel::kAvx512),
                          [](const ::testing::TestParamInfo<ChainKernel>& info) {
-                             return info.param == ChainKernel::kSse2 ? "Sse2" : "Avx2";
+                             switch (info.param) {
+                                 case ChainKernel::kSse2: return "Sse2";
+                                 case ChainKernel::kAvx2: return "Avx2";
+                                 default: return "Avx512";
+                             }
                          });
 
 void update(FilterChain& chain, const ChainSettings& s) {
@@ -200,11 +210,13 @@ void runWithArrivalAt(ChainKernel kernel, const Stereo& in, int n, int at, const
     int done = 0;
     while (done < n) {
         const NewerCheck check{&Arrival::arrived, &arrival};
-        done += kernel == ChainKernel::kAvx2
-                    ? segmentAvx2(*state, l.data() + done, r.data() + done, l.data() + done,
-                                  r.data() + done, n - done, check)
-                    : segmentSse2(*state, l.data() + done, r.data() + done, l.data() + done,
-                                  r.data() + done, n - done, check);
+        using Segment = int (*)(ChainState&, const Sample*, const Sample*, Sample*, Sample*, int,
+                                NewerCheck);
+        Segment segment = segmentSse2;
+        if (kernel == ChainKernel::kAvx2) segment = segmentAvx2;
+        if (kernel == ChainKernel::kAvx512) segment = segmentAvx512;
+        done += segment(*state, l.data() + done, r.data() + done, l.data() + done,
+                        r.data() + done, n - done, check);
         if (done < n) loadSettings(*state, b);
     }
     out.l.assign(l.begin(), l.end());

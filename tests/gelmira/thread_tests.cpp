@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "chain_reference.h"
+#include "dsp/cpu_features.h"
 #include "tests/support/loaded_plugin.h"
 
 using namespace gelmiratest;
@@ -71,8 +72,11 @@ void everySampleUsesOneWholeSet(ChainKernel kernel) {
 }
 
 TEST(GelmiraThreads, EverySampleUsesOneWholeSet) {
-    for (ChainKernel kernel : {ChainKernel::kSse2, ChainKernel::kAvx2}) {
-        SCOPED_TRACE(kernel == ChainKernel::kSse2 ? "128-bit kernel" : "256-bit kernel");
+    for (ChainKernel kernel : {ChainKernel::kSse2, ChainKernel::kAvx2, ChainKernel::kAvx512}) {
+        if (kernel == ChainKernel::kAvx512 && !dsp::cpuHasAvx512()) continue;
+        SCOPED_TRACE(kernel == ChainKernel::kSse2   ? "128-bit kernel"
+                     : kernel == ChainKernel::kAvx2 ? "256-bit kernel"
+                                                    : "512-bit kernel");
         everySampleUsesOneWholeSet(kernel);
     }
 }
