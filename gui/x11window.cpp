@@ -102,8 +102,10 @@ public:
         XCloseDisplay(display);
     }
 
+    // XPending flushes and reads what the server has already sent, without
+    // waiting for an answer: an idle call with nothing to do makes no round
+    // trip. Requests that can fail are trapped where they are made.
     void pumpEvents() override {
-        XErrorTrap trap(display);
         while (XPending(display) > 0) {
             XEvent event;
             XNextEvent(display, &event);
@@ -143,9 +145,13 @@ private:
                 frame->onWheel(where, e.button == 4 ? 1.0f : -1.0f, modifiers);
                 break;
             }
-            XSetInputFocus(display, window, RevertToParent, CurrentTime);
+            {
+                XErrorTrap trap(display);
+                XSetInputFocus(display, window, RevertToParent, CurrentTime);
+            }
             const int buttons = buttonBit(e.button) | modifiers;
             if (frame->onMouseDown(where, buttons) && frame->isTracking() && !grabbed) {
+                XErrorTrap trap(display);
                 grabbed = XGrabPointer(display, window, False,
                                        ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
                                        GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
@@ -164,6 +170,7 @@ private:
             if (e.button == 4 || e.button == 5) break;
             frame->onMouseUp(CPoint(e.x, e.y), buttonsOf(e.state) & ~buttonBit(e.button));
             if (grabbed) {
+                XErrorTrap trap(display);
                 XUngrabPointer(display, CurrentTime);
                 grabbed = false;
             }

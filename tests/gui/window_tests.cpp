@@ -1,14 +1,51 @@
 // The editor in a real X11 window: a parent window on an Xvfb of the test's
 // own, effEditOpen with it, and a synthetic drag through the X server.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 
 #include "tests/support/loaded_plugin.h"
 // The X headers last: their macros (None, Bool) clash with GoogleTest's names.
 #include "tools/editorview/x11_host.h"
 #include <X11/extensions/XTest.h>
 
+// Every XSync in the process, the plug-in's included (this program exports
+// the symbol, so the library's calls bind here), counted and passed on.
+std::atomic<int> gSyncs{0};
+extern "C" __attribute__((visibility("default"))) int XSync(Display* display, Bool discard) {
+    using Sync = int (*)(Display*, Bool);
+    static Sync next = reinterpret_cast<Sync>(dlsym(RTLD_NEXT, "XSync"));
+    gSyncs.fetch_add(1);
+    return next(display, discard);
+}
+
 namespace {
+
+// An open editor idled while nothing happens makes no round trip to the X
+// server: a host idles it tens of times a second for as long as it is open.
+TEST(EditorWindow, IdleWithNothingToDoWaitsForNoAnswer) {
+    std::string error;
+    auto server = editorview::XServer::startXvfb(error);
+    ASSERT_TRUE(server) << error;
+    LoadedPlugin p(PLUGIN_PATH_GuiProbe);
+    ASSERT_TRUE(p.create());
+    editorview::HostWindow window(200, 120, "probe");
+    ASSERT_TRUE(window.ok());
+    ASSERT_EQ(p.plugin->dispatch(effEditOpen, 0, 0, window.parentHandle()), 1);
+    p.plugin->idleEditorFor(200);  // the first exposes are drawn
+    window.pump();
+
+    gSyncs = 0;
+    p.plugin->idleEditorFor(200);
+    EXPECT_EQ(gSyncs.load(), 0);
+
+    // A change still reaches the screen.
+    p.plugin->setParameter(0, 0.9f);
+    p.plugin->idleEditorFor(50);
+    EXPECT_GT(gSyncs.load(), 0);
+    p.plugin->dispatch(effEditClose);
+}
 
 TEST(EditorWindow, SyntheticDragInARealWindowReachesTheHost) {
     std::string error;

@@ -23,6 +23,8 @@ public:
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
     const std::string& name() const { return display; }
+    // The Xvfb process this object started, or -1 (the user's server).
+    pid_t serverProcess() const { return xvfb; }
 
 private:
     XServer() = default;
