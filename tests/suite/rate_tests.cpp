@@ -4,10 +4,12 @@
 // changes nothing.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -183,6 +185,35 @@ TEST_P(SuiteRate, UnusableRateChangesNothing) {
             SCOPED_TRACE(nameOf(way) + (precision == Precision::f32 ? " 32-bit" : " 64-bit"));
             EXPECT_EQ(largestDifference(want, got), 0.0) << row().name;
         }
+}
+
+// The host changes the rate on one thread while another automates and the
+// audio thread runs short blocks: never a non-finite sample, and (under
+// ThreadSanitizer) no race.
+TEST_P(SuiteRate, RateChangesWhileAutomatingAndProcessing) {
+    auto p = start();
+    hosting::Plugin& plugin = *p->plugin;
+    const VstInt32 parameters = plugin.effect()->numParams;
+    std::atomic<bool> done{false};
+    std::thread rates([&] {
+        const float each[] = {48000.0f, 96000.0f, 44100.0f, 88200.0f};
+        for (unsigned i = 0; !done.load(std::memory_order_relaxed); ++i) plugin.setSampleRate(each[i % 4]);
+    });
+    std::thread automation([&] {
+        for (unsigned i = 0; !done.load(std::memory_order_relaxed); ++i)
+            plugin.setParameter(static_cast<VstInt32>(i % static_cast<unsigned>(parameters)),
+                                static_cast<float>((i * 37u) % 101u) / 100.0f);
+    });
+    long nonFinite = 0;
+    for (int block = 0; block < 2000; ++block) {
+        std::vector<float> l = testsignal::noise(16, 0.5, static_cast<std::uint32_t>(block) + 1), r = l;
+        plugin.processStereo(l, r);
+        for (size_t i = 0; i < l.size(); ++i) nonFinite += !std::isfinite(l[i]) + !std::isfinite(r[i]);
+    }
+    done = true;
+    rates.join();
+    automation.join();
+    EXPECT_EQ(nonFinite, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Plugins, SuiteRate, ::testing::ValuesIn(suite::plugins()),
