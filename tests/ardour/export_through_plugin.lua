@@ -3,6 +3,7 @@
 -- LV2 plug-in after it with one parameter set, exported as a float WAV.
 -- Settings come from the environment:
 --   PROBE_SESSION  folder for the new session       PROBE_OUT    export folder
+--   PROBE_RATE     the session's sample rate (48000 when not given)
 --   PROBE_NAME     export file name (no extension)  PROBE_FRAMES frames to export
 --   PROBE_PLUGIN   unique ID in decimal (an LV2 plug-in: its URI), empty for
 --                  the dry signal
@@ -19,7 +20,7 @@ local function say (...)
 end
 local function fail (...) say ("FAILED:", ...) os.exit (3) end
 
-local rate = 48000
+local rate = tonumber (os.getenv ("PROBE_RATE") or "48000")
 AudioEngine:set_backend ("None (Dummy)", "", "")
 AudioEngine:set_device_name ("Silence")
 AudioEngine:set_sample_rate (rate)
