@@ -190,6 +190,13 @@ void AudioEffect::setEditor(AEffEditor* newEditor) {
     setFlag(effFlagsHasEditor, newEditor != nullptr);
 }
 
+bool AudioEffect::applySampleRate(float rate) {
+    if (!(std::isfinite(rate) && rate > 0.0f) || rate == sampleRate.load()) return false;
+    sampleRate = rate;
+    sampleRateChanged();
+    return true;
+}
+
 void AudioEffect::setFlag(VstInt32 flag, bool state) {
     if (state)
         cEffect.flags |= flag;

@@ -27,7 +27,10 @@ public:
     virtual void close() {}
     virtual void suspend() {}
     virtual void resume() {}
-    virtual void setSampleRate(float rate) { sampleRate = rate; }
+    // The thread the host sets the rate on. A finite, positive rate (Hz) that
+    // differs from the one held is stored and then sampleRateChanged() runs on
+    // this thread; any other rate changes nothing.
+    virtual void setSampleRate(float rate) { applySampleRate(rate); }
     virtual void setBlockSize(VstInt32 size) { blockSize = size; }
 
     // Audio thread. Buffers hold sampleFrames samples per channel; inputs and
@@ -101,10 +104,22 @@ public:
 
 protected:
     void setFlag(VstInt32 flag, bool state);
+    // The one rule for a rate from the host (setSampleRate, the 2.3 form's
+    // block size and rate, a host's answer to updateSampleRate): stores a
+    // finite, positive rate that differs from the one held and tells the
+    // effect. Returns true when the rate changed.
+    bool applySampleRate(float rate);
+    // Runs on whichever thread set the rate, right after the base stored a new
+    // one (getSampleRate() returns it): the effect remakes every design and
+    // rate-derived constant from its current values and hands them over whole.
+    // The base designs nothing.
+    virtual void sampleRateChanged() {}
 
     audioMasterCallback audioMaster;
     AEffEditor* editor = nullptr;
-    // The host may set these on one thread while parameter changes read them on another.
+    // The host may set these on one thread while parameter changes read them on
+    // another. sampleRate is the rate every design uses: always finite and
+    // positive, changed only through applySampleRate.
     Relaxed<float> sampleRate = 44100.0f;
     Relaxed<VstInt32> blockSize = 1024;
     VstInt32 numPrograms;

@@ -34,6 +34,8 @@ public:
     virtual VstInt32 beginLoadProgram(VstPatchChunkInfo* /*info*/) { return 0; }
 
     virtual bool ioChanged();
+    // Asks the host for its rate; a positive answer is taken as setSampleRate
+    // takes a rate. Returns the rate held afterwards (Hz).
     virtual double updateSampleRate();
     virtual VstInt32 updateBlockSize();
     virtual VstInt32 getInputLatency();
@@ -147,9 +149,10 @@ public:
     virtual VstSpeakerArrangement* getOutputSpeakerArrangement();
     virtual void* openWindow(void* window);
     virtual bool closeWindow(void* window);
+    // The block size as sent; the rate as setSampleRate takes it.
     virtual void setBlockSizeAndSampleRate(VstInt32 size, float rate) {
         blockSize = size;
-        sampleRate = rate;
+        applySampleRate(rate);
     }
     virtual bool getErrorText(char* /*text*/) { return false; }
     virtual void* getIcon() { return nullptr; }

@@ -12,7 +12,7 @@ bool AudioEffectX::ioChanged() { return callHost(audioMasterIOChanged) != 0; }
 
 double AudioEffectX::updateSampleRate() {
     VstIntPtr rate = callHost(audioMasterGetSampleRate);
-    if (rate > 0) sampleRate = static_cast<float>(rate);
+    if (rate > 0) applySampleRate(static_cast<float>(rate));
     return sampleRate;
 }
 

@@ -26,7 +26,6 @@ void BM_TarnChain(benchmark::State& state, tarn::TarnChain::Kernel kernel, bool 
     tarn::TarnChain chain(kernel);
     chain.setDesign(tarn::designTarn({200.0f, 100.0f, 2.5f}, {1200.0f, 600.0f, 0.5f},
                                      {6000.0f, 3000.0f, 1.8f}, limiter, fs));
-    chain.setReleaseTime(75.0f, fs);
     const std::vector<float> inL = pluginbench::noiseBlock<float>(1, 0.9),
                              inR = pluginbench::noiseBlock<float>(2, 0.9);
     std::vector<float> outL(pluginbench::kFrames), outR(pluginbench::kFrames);

@@ -73,15 +73,8 @@ LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char*, const LV
     }
     AudioEffect& e = *instance->effect;
     e.dispatcher(effOpen, 0, 0, nullptr, 0.0f);
+    // The effect redesigns everything at the host's rate as it takes it.
     e.dispatcher(effSetSampleRate, 0, 0, nullptr, static_cast<float>(rate));
-    // The constructor designed at 44100 Hz. Apply the effect's own values again
-    // so every design is made at this rate: twice, because some effects keep
-    // the rate a parameter change fetched and design a filter with the one
-    // fetched by the change before. Triggers are left alone: they would act.
-    for (int pass = 0; pass < 2; ++pass)
-        for (int p = 0; p < d.numPorts; ++p)
-            if (d.ports[p].kind != ControlKind::trigger)
-                e.setParameter(d.ports[p].parameter, e.getParameter(d.ports[p].parameter));
     return instance;
 }
 

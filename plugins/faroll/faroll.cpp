@@ -63,7 +63,6 @@ Faroll::Faroll(audioMasterCallback audioMaster)
     canDoubleReplacing();
     setNumInputs(2);
     setNumOutputs(2);
-    setSampleRate(getSampleRate());
     setProgram(0);
     // The editor attaches itself and sets the has-editor flag; without one
     // (no memory) the effect works as before.
@@ -84,7 +83,6 @@ void Faroll::processDoubleReplacing(double** inputs, double** outputs, VstInt32 
 
 void Faroll::setParameter(VstInt32 index, float value) {
     if (!validParameter(index)) return;
-    sampleRate.store(getSampleRate(), kRelaxed);
     const VstInt32 p = curProgram;
     switch (index) {
         case kLowGain:
@@ -145,9 +143,6 @@ void Faroll::setParameter(VstInt32 index, float value) {
             programs.store(p, kHighFreq, value);
             highFreq.store(value, kRelaxed);
             highFreqHz.store(highFreqFromNormalized(value), kRelaxed);
-            highDesignHz.store(highDesignFrequency(sampleRate.load(kRelaxed),
-                                                   highFreqHz.load(kRelaxed)),
-                               kRelaxed);
             designHighBand();
             break;
         case kReset:
@@ -171,8 +166,6 @@ void Faroll::reset() {
     lowFreqHz.store(lowFreqFromNormalized(0.5f), kRelaxed);
     midFreqHz.store(midFreqFromNormalized(0.5f), kRelaxed);
     highFreqHz.store(highFreqFromNormalized(0.5f), kRelaxed);
-    highDesignHz.store(highDesignFrequency(sampleRate.load(kRelaxed), highFreqHz.load(kRelaxed)),
-                       kRelaxed);
     lowGainDb.store(gainDbFromNormalized(0.5f), kRelaxed);
     highGainDb.store(gainDbFromNormalized(0.5f), kRelaxed);
     const MidGains g = midSectionGainDb(0.5f);
@@ -189,7 +182,7 @@ void Faroll::reset() {
 // the last of two concurrent changes always publishes the newest values.
 void Faroll::designLowBand() {
     designs.update([this](BandDesign& d) {
-        const float rate = designRate(sampleRate.load(kRelaxed));
+        const float rate = designRate(getSampleRate());
         const float db = lowCut.load(kRelaxed) == 1 ? lowGainDb.load(kRelaxed) : kCutShelfDb;
         designLowShelf(d.low, designFrequency(lowFreqHz.load(kRelaxed), rate),
                        designShelfGain(db), rate);
@@ -198,7 +191,7 @@ void Faroll::designLowBand() {
 
 void Faroll::designMidBand() {
     designs.update([this](BandDesign& d) {
-        const float rate = designRate(sampleRate.load(kRelaxed));
+        const float rate = designRate(getSampleRate());
         const float db = midCut.load(kRelaxed) == 1 ? midSectionDb.load(kRelaxed) : kCutSectionDb;
         d.mid = peakCoefficients(designFrequency(midFreqHz.load(kRelaxed), rate),
                                  designSectionGain(db), rate);
@@ -207,7 +200,10 @@ void Faroll::designMidBand() {
 
 void Faroll::designHighBand() {
     designs.update([this](BandDesign& d) {
-        const float rate = designRate(sampleRate.load(kRelaxed));
+        // The high shelf is designed mirrored, at a frequency the rate decides.
+        highDesignHz.store(highDesignFrequency(getSampleRate(), highFreqHz.load(kRelaxed)),
+                           kRelaxed);
+        const float rate = designRate(getSampleRate());
         const float db = highCut.load(kRelaxed) == 1 ? highGainDb.load(kRelaxed) : kCutShelfDb;
         designHighShelf(d.high, designFrequency(highDesignHz.load(kRelaxed), rate),
                         designShelfGain(db), rate);
@@ -278,10 +274,12 @@ bool Faroll::getProgramNameIndexed(VstInt32 /*category*/, VstInt32 index, char* 
     return true;
 }
 
-void Faroll::setSampleRate(float rate) {
-    AudioEffectX::setSampleRate(rate);
-    sampleRate.store(rate, kRelaxed);
-    rateSupported.store(!(rate < 44100.0f), kRelaxed);
+// The designs first: when filtering resumes, the new ones are already there.
+void Faroll::sampleRateChanged() {
+    designLowBand();
+    designMidBand();
+    designHighBand();
+    rateSupported.store(!(getSampleRate() < 44100.0f), kRelaxed);
 }
 
 }  // namespace faroll

@@ -57,8 +57,10 @@ public:
     void getProgramName(char* name) override;
     bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) override;
 
-    // Stores the rate (Hz); designs nothing. Rates below 44100 Hz pass audio through.
-    void setSampleRate(float rate) override;
+protected:
+    // Redesigns every band at the new rate with the values in force, and
+    // decides anew whether audio passes through (below 44100 Hz it does).
+    void sampleRateChanged() override;
 
 private:
     void reset();
@@ -75,9 +77,7 @@ private:
     std::atomic<int> lowCut{1}, midCut{1}, highCut{1};
     std::atomic<float> lowGainDb{0.0f}, highGainDb{0.0f}, midSectionDb{0.0f}, midGainDb{0.0f};
     std::atomic<float> lowFreqHz{0.0f}, midFreqHz{0.0f}, highFreqHz{0.0f}, highDesignHz{0.0f};
-    // The effect's own copy of the rate that every design uses (Hz).
-    std::atomic<float> sampleRate{44100.0f};
-    std::atomic<bool> rateSupported{true};
+    std::atomic<bool> rateSupported{true};  // the base's rate is 44100 Hz or more
 
     // Designs reach the audio thread whole; each chain's memories belong to it.
     Published<BandDesign> designs;

@@ -42,7 +42,6 @@ Gelmira::Gelmira(audioMasterCallback audioMaster)
     canProcessReplacing();
     canDoubleReplacing();
 
-    designSampleRate = getSampleRate();
     chain.change([&](ChainSettings& s) {
         for (int i = 0; i < kNumParams; ++i) apply(i, kDefaults[i], s);
         retune(s);
@@ -70,7 +69,6 @@ void Gelmira::setParameter(VstInt32 index, float value) {
     if (!validParameter(index)) return;
     chain.change([&](ChainSettings& s) {
         apply(index, value, s);
-        designSampleRate = getSampleRate();
         retune(s);
     });
     if (editor) static_cast<Editor*>(editor)->setParameter(index, value);
@@ -78,21 +76,16 @@ void Gelmira::setParameter(VstInt32 index, float value) {
 
 void Gelmira::apply(VstInt32 index, float value, ChainSettings& s) {
     values[index].store(value, std::memory_order_relaxed);
-    auto cut = [&](std::atomic<float>& hz, int stage, bool lowPass) {
+    auto cut = [&](std::atomic<float>& hz, int stage) {
         float cutoff = cutoffFrequency(value);
         hz.store(cutoff, std::memory_order_relaxed);
-        CutFilter filter;
-        if (lowPass)
-            filter.designLowPass(cutoff, designSampleRate);
-        else
-            filter.designHighPass(cutoff, designSampleRate);
-        s.assign(stage, filter);
+        designCut(stage, cutoff, s);
     };
     switch (index) {
-        case kLpIn: cut(lpInHz, ChainSettings::kLowPassIn, true); break;
-        case kHpIn: cut(hpInHz, ChainSettings::kHighPassIn, false); break;
-        case kLpOut: cut(lpOutHz, ChainSettings::kLowPassOut, true); break;
-        case kHpOut: cut(hpOutHz, ChainSettings::kHighPassOut, false); break;
+        case kLpIn: cut(lpInHz, ChainSettings::kLowPassIn); break;
+        case kHpIn: cut(hpInHz, ChainSettings::kHighPassIn); break;
+        case kLpOut: cut(lpOutHz, ChainSettings::kLowPassOut); break;
+        case kHpOut: cut(hpOutHz, ChainSettings::kHighPassOut); break;
         case kRootPitch:
             rootIndex = noteIndex(value);
             rootHz = noteFrequency(rootIndex);
@@ -124,14 +117,36 @@ void Gelmira::apply(VstInt32 index, float value, ChainSettings& s) {
     }
 }
 
+void Gelmira::designCut(int stage, float cutoffHz, ChainSettings& s) {
+    CutFilter filter;
+    if (stage == ChainSettings::kLowPassIn || stage == ChainSettings::kLowPassOut)
+        filter.designLowPass(cutoffHz, getSampleRate());
+    else
+        filter.designHighPass(cutoffHz, getSampleRate());
+    s.assign(stage, filter);
+}
+
 void Gelmira::retune(ChainSettings& s) {
+    const float rate = getSampleRate();
     HarmonicBank bank;
-    bank.tune(rootHz, widthValue, rootLevel, designSampleRate);
+    bank.tune(rootHz, widthValue, rootLevel, rate);
     s.assignBank(ChainSettings::kBank1, bank);
-    bank.tune(bank2Hz, widthValue, bank2Level, designSampleRate);
+    bank.tune(bank2Hz, widthValue, bank2Level, rate);
     s.assignBank(ChainSettings::kBank2, bank);
-    bank.tune(bank3Hz, widthValue, bank3Level, designSampleRate);
+    bank.tune(bank3Hz, widthValue, bank3Level, rate);
     s.assignBank(ChainSettings::kBank3, bank);
+}
+
+// The cutoffs in force are stored inside the writer lock, so they read back
+// whole here.
+void Gelmira::sampleRateChanged() {
+    chain.change([&](ChainSettings& s) {
+        designCut(ChainSettings::kLowPassIn, lpInHz.load(std::memory_order_relaxed), s);
+        designCut(ChainSettings::kHighPassIn, hpInHz.load(std::memory_order_relaxed), s);
+        designCut(ChainSettings::kLowPassOut, lpOutHz.load(std::memory_order_relaxed), s);
+        designCut(ChainSettings::kHighPassOut, hpOutHz.load(std::memory_order_relaxed), s);
+        retune(s);
+    });
 }
 
 float Gelmira::getParameter(VstInt32 index) {

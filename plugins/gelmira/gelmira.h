@@ -38,10 +38,15 @@ public:
     void getProgramName(char* name) override;
     void getParameterDisplay(VstInt32 index, char* text) override;
 
+protected:
+    // Redesigns the four cut filters and re-tunes the banks at the new rate.
+    void sampleRateChanged() override;
+
 private:
-    // Under the chain's writer lock: applies one parameter (cut filters with
-    // the rate stored by the previous change), then re-tunes all three banks.
+    // Under the chain's writer lock, at the base's rate: applies one
+    // parameter (a cut filter is designed anew), then re-tunes all three banks.
     void apply(VstInt32 index, float value, ChainSettings& settings);
+    void designCut(int stage, float cutoffHz, ChainSettings& settings);
     void retune(ChainSettings& settings);
 
     ProgramBank<1, 0, 24> programs;
@@ -56,7 +61,6 @@ private:
     int rootIndex = 0;
     float rootHz = 0, rootLevel = 0, widthValue = 0;
     float bank2Hz = 0, bank2Level = 0, bank3Hz = 0, bank3Level = 0;
-    float designSampleRate = 44100.0f;  // the rate stored by the last change
 
     // Owns the running filters; the latest designs live in its settings.
     FilterChain chain;

@@ -30,7 +30,6 @@ Hoverin::Hoverin(audioMasterCallback audioMaster)
     setNumInputs(2);
     setNumOutputs(2);
 
-    sampleRate.store(getSampleRate(), std::memory_order_relaxed);
     const RateDivision* division = rateDivision(static_cast<int>(rateIndexFor(0.5f)));
     rateValue.store(division->value, std::memory_order_relaxed);
     rateText.store(division->name, std::memory_order_relaxed);
@@ -59,11 +58,14 @@ void Hoverin::fillChannelSettings(PhaserControls& c) {
     c.rate = rateValue.load(std::memory_order_relaxed);
     c.octaves = octaves.load(std::memory_order_relaxed);
     c.frequency = frequencyHz.load(std::memory_order_relaxed);
-    c.sampleRate = sampleRate.load(std::memory_order_relaxed);
+    c.sampleRate = getSampleRate();
+}
+
+void Hoverin::sampleRateChanged() {
+    controls.update([this](PhaserControls& c) { fillChannelSettings(c); });
 }
 
 void Hoverin::setParameter(VstInt32 index, float value) {
-    sampleRate.store(getSampleRate(), std::memory_order_relaxed);
     if (!validParameter(index)) {
         updateEditor(index, value);  // which ignores it
         return;

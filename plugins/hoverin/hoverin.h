@@ -23,7 +23,7 @@ struct PhaserControls {
     float rate = 0.5f;        // cycles per second
     float octaves = 1.0f;     // 1 ... 6
     float frequency = 40.0f;  // Hz
-    float sampleRate = 44100.0f;
+    float sampleRate = 44100.0f;  // the base's rate when the set was made
 };
 
 // A request to restart the sweeps from the controls published with (or
@@ -53,6 +53,11 @@ public:
     void getProgramName(char* name) override;
     void getParameterDisplay(VstInt32 index, char* text) override;
 
+protected:
+    // Hands the channels the new rate: the audio thread recomputes the sweep
+    // constants and keeps the sweep where it is (PhaserChannel::followSampleRate).
+    void sampleRateChanged() override;
+
 private:
     template <class Sample>
     void processBlock(Sample** inputs, Sample** outputs, VstInt32 sampleFrames);
@@ -67,8 +72,6 @@ private:
 
     // The one program holds only its name.
     ProgramBank<1, 0, kProgramNameLength> programs;
-    // The base's rate as of the last setParameter; hides the base field of that name.
-    std::atomic<float> sampleRate{44100.0f};
     std::atomic<float> dryWet{0.5f};
     std::atomic<float> feedback{0.0f};
     std::atomic<float> rate{0.5f};

@@ -61,6 +61,20 @@ void PhaserChannel::restartSweep() {
     sweep = sweepMin;
 }
 
+void PhaserChannel::followSampleRate(float previousRate) {
+    const float value = sweep, low = sweepMin, high = sweepMax;
+    const bool atStart = value == low && sweepStep == sweepFactor;
+    const bool falling = sweepStep < 1.0f;
+    restartSweep();
+    if (atStart) return;
+    // The break frequency value·fs/π stays; rounding keeps a sweep that was
+    // within its bounds within the new ones.
+    float moved = static_cast<float>(double(value) * double(previousRate) / double(sampleRate));
+    if (value >= low && value <= high) moved = moved < sweepMin ? sweepMin : (moved > sweepMax ? sweepMax : moved);
+    sweep = moved;
+    sweepStep = falling ? 1.0f / sweepFactor : sweepFactor;
+}
+
 bool PhaserChannel::memoriesSane() const {
     return dsp::allSane(stageIn, 4) && dsp::allSane(stageOut, 4);
 }

@@ -26,6 +26,13 @@ public:
     // restarts the sweep at its bottom, rising. The stage memories stay.
     void restartSweep();
 
+    // After configure stored a new rate (previousRate was the one before):
+    // computes the sweep constants for it and keeps the sweep where it stands,
+    // at the same break frequency and in the same direction, so that its
+    // period in seconds and its position in the cycle carry on without a
+    // jump. A sweep at its start stays exactly at the start.
+    void followSampleRate(float previousRate);
+
     // Runs one sample through the four stages, advances the sweep by one
     // sample and returns the last stage's output.
     double processSample(double input);

@@ -35,9 +35,13 @@ inline void store(__m128d v, double* left, double* right) {
 }  // namespace
 
 void Hoverin::configureChannels(const PhaserControls& c) {
-    // Left first, then right; both always hold the same values and sweep.
-    left.configure(c.feedback, c.rate, c.octaves, c.frequency, c.sampleRate);
-    right.configure(c.feedback, c.rate, c.octaves, c.frequency, c.sampleRate);
+    // Left first, then right; both always hold the same values and sweep. A
+    // new rate moves the sweep to the new constants where it stands.
+    for (PhaserChannel* channel : {&left, &right}) {
+        const float previousRate = channel->designSampleRate();
+        channel->configure(c.feedback, c.rate, c.octaves, c.frequency, c.sampleRate);
+        if (channel->designSampleRate() != previousRate) channel->followSampleRate(previousRate);
+    }
 }
 
 template <class Sample>

@@ -55,11 +55,7 @@ Ilvane::Ilvane(audioMasterCallback audioMaster)
     setNumInputs(2);
     setNumOutputs(2);
 
-    const float rate = refreshDesignRate();
-    designs.update([&](ShelfDesign& d) {
-        designLow(d, lowGainDb.load(std::memory_order_relaxed), rate);
-        designHigh(d, highGainDb.load(std::memory_order_relaxed), rate);
-    });
+    sampleRateChanged();
     curProgram = 0;
     setParameter(kLowGain, programs.value(0, kLowGain));
     setParameter(kHighGain, programs.value(0, kHighGain));
@@ -83,26 +79,28 @@ float Ilvane::gainDbFromNormalized(float v) {
     return static_cast<float>((double(v) * 2.0 - 1.0) * 12.0);
 }
 
-float Ilvane::refreshDesignRate() {
+void Ilvane::designLow(ShelfDesign& d, float gainDb) {
     const float rate = getSampleRate();
-    if (std::isfinite(rate) && rate > 0.0f) designRate.store(rate, std::memory_order_relaxed);
-    return designRate.load(std::memory_order_relaxed);
-}
-
-void Ilvane::designLow(ShelfDesign& d, float gainDb, float rate) {
     designCookbookLowShelf(d.low, designFrequency(kLowShelfHz, rate), designGain(gainDb), rate);
 }
 
-void Ilvane::designHigh(ShelfDesign& d, float gainDb, float rate) {
+void Ilvane::designHigh(ShelfDesign& d, float gainDb) {
+    const float rate = getSampleRate();
     designCookbookHighShelf(d.high, designFrequency(kHighShelfHz, rate), designGain(gainDb),
                             rate);
+}
+
+void Ilvane::sampleRateChanged() {
+    designs.update([&](ShelfDesign& d) {
+        designLow(d, lowGainDb.load(std::memory_order_relaxed));
+        designHigh(d, highGainDb.load(std::memory_order_relaxed));
+    });
 }
 
 // Each change runs whole inside one publication: concurrent writers (host
 // automation and the editor) are serialised there, so the stored values and
 // the design in effect always agree.
 void Ilvane::setParameter(VstInt32 index, float value) {
-    const float rate = refreshDesignRate();
     switch (index) {
     case 0:
         designs.update([&](ShelfDesign& d) {
@@ -110,7 +108,7 @@ void Ilvane::setParameter(VstInt32 index, float value) {
             lowGain.store(value, std::memory_order_relaxed);
             const float db = gainDbFromNormalized(value);
             lowGainDb.store(db, std::memory_order_relaxed);
-            designLow(d, db, rate);
+            designLow(d, db);
         });
         updateEditor(0, value);
         break;
@@ -120,7 +118,7 @@ void Ilvane::setParameter(VstInt32 index, float value) {
             highGain.store(value, std::memory_order_relaxed);
             const float db = gainDbFromNormalized(value);
             highGainDb.store(db, std::memory_order_relaxed);
-            designHigh(d, db, rate);
+            designHigh(d, db);
         });
         updateEditor(1, value);
         break;
@@ -135,8 +133,8 @@ void Ilvane::setParameter(VstInt32 index, float value) {
             const float db = gainDbFromNormalized(0.5f);
             lowGainDb.store(db, std::memory_order_relaxed);
             highGainDb.store(db, std::memory_order_relaxed);
-            designLow(d, db, rate);
-            designHigh(d, db, rate);
+            designLow(d, db);
+            designHigh(d, db);
         });
         updateEditor(0, 0.5f);
         updateEditor(1, 0.5f);

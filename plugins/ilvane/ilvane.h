@@ -40,12 +40,15 @@ public:
     // Normalised gain to dB: (v * 2 - 1) * 12 in 64-bit arithmetic, rounded to float.
     virtual float gainDbFromNormalized(float v);
 
+protected:
+    // Redesigns both bands at the new rate with the gains in force.
+    void sampleRateChanged() override;
+
 private:
-    // Designs one band of a set with its gain in dB and the rate in Hz.
-    void designLow(ShelfDesign& d, float gainDb, float rate);
-    void designHigh(ShelfDesign& d, float gainDb, float rate);
-    // The rate the designs use from now on: the host's, when it is usable.
-    float refreshDesignRate();
+    // Designs one band of a set with its gain in dB at the base's rate; runs
+    // under the designs' writer lock, so a rate stored before it is used.
+    void designLow(ShelfDesign& d, float gainDb);
+    void designHigh(ShelfDesign& d, float gainDb);
     // Tells the editor of a value change (it shows the effect's current value).
     void updateEditor(VstInt32 index, float value);
 
@@ -54,7 +57,6 @@ private:
     std::atomic<float> lowGainDb{0.0f};
     std::atomic<float> highGain{0.5f};
     std::atomic<float> highGainDb{0.0f};
-    std::atomic<float> designRate{44100.0f};
 
     Published<ShelfDesign> designs;
     ShelfPair<float> shelves32;   // audio thread

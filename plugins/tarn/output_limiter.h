@@ -20,7 +20,11 @@ public:
 
     // Release time in ms at the sample rate fs in Hz: after ms of release the
     // distance to the target is 0.001 of what it was. Not on the audio thread.
-    void setReleaseTime(float ms, float fs);
+    void setReleaseTime(float ms, float fs) { release = releaseFor(ms, fs); }
+    // The release coefficient setReleaseTime sets for ms at fs. Any thread.
+    static double releaseFor(float ms, float fs);
+    // Audio thread: a coefficient releaseFor gave.
+    void setRelease(double coefficient) { release = coefficient; }
     // Both gains back to 1. Audio thread (or before processing starts).
     void resetGains();
 

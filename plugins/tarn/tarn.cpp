@@ -41,11 +41,9 @@ Tarn::Tarn(audioMasterCallback audioMaster)
     setNumOutputs(2);
     canMono();
     canProcessReplacing();
-    designRate.store(getSampleRate(), std::memory_order_relaxed);
     for (VstInt32 i = 0; i < kNumParams; ++i) values[i].store(kDefaults[i], std::memory_order_relaxed);
     setProgram(0);
     redesign();
-    chain.setReleaseTime(75.0f, designRate.load(std::memory_order_relaxed));
     chain.resetGains();
 
     // The editor attaches itself and sets has-editor. One that could not be
@@ -62,9 +60,6 @@ void Tarn::setParameter(VstInt32 index, float value) {
         programs.store(program.load(std::memory_order_relaxed), index, value);
         values[index].store(value, std::memory_order_relaxed);
     }
-    // A rate that is not finite and positive is not used: the last good one stays.
-    float rate = getSampleRate();
-    if (std::isfinite(rate) && rate > 0.0f) designRate.store(rate, std::memory_order_relaxed);
     redesign();
     if (editor && validParameter(index)) static_cast<Editor*>(editor)->setParameter(index, value);
 }
@@ -80,10 +75,11 @@ void Tarn::redesign() {
                      gainFactor(p(kMidGain))};
         TarnBand high{highFrequencyHz(p(kHighFrequency)), highFrequencyHz(p(kHighQ)),
                       gainFactor(p(kHighGain))};
-        d = designTarn(low, mid, high, p(kLimiter) != 0.0f,
-                       designRate.load(std::memory_order_relaxed));
+        d = designTarn(low, mid, high, p(kLimiter) != 0.0f, getSampleRate());
     });
 }
+
+void Tarn::sampleRateChanged() { redesign(); }
 
 float Tarn::getParameter(VstInt32 index) {
     return validParameter(index) ? values[index].load(std::memory_order_relaxed) : 0.0f;

@@ -42,15 +42,19 @@ public:
     // Audio thread: adds the processed signal to what the outputs hold.
     void process(float** inputs, float** outputs, VstInt32 sampleFrames) override;
 
+protected:
+    // Redesigns the bands and the limiters' release at the new rate.
+    void sampleRateChanged() override;
+
 private:
     float displayValue(VstInt32 index) const;
+    // Designs from the values in force at the base's rate.
     void redesign();
 
     // Program names: 23 characters, "Tarn Preset <number>" while unchanged.
     ProgramBank<kNumPrograms, kNumParams, 23> programs;
     std::atomic<float> values[kNumParams];
     std::atomic<VstInt32> program{0};
-    std::atomic<float> designRate{44100.0f};
     TarnChain chain;
 };
 

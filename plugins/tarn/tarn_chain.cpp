@@ -15,6 +15,7 @@ TarnDesign designTarn(const TarnBand& low, const TarnBand& mid, const TarnBand& 
     d.mid.designBandPeak(mid.frequencyHz, mid.bandwidthHz, fs, mid.gainFactor);
     d.high.designBandPeak(high.frequencyHz, high.bandwidthHz, fs, high.gainFactor);
     d.limiterOn = limiterOn;
+    d.release = OutputLimiter::releaseFor(kReleaseMs, fs);
     return d;
 }
 
@@ -32,11 +33,6 @@ TarnChain::TarnChain() : TarnChain(dsp::cpuHasAvx2() ? Kernel::Avx2 : Kernel::Ss
 
 TarnChain::TarnChain(Kernel kernel) : wide(kernel == Kernel::Avx2) {}
 
-void TarnChain::setReleaseTime(float ms, float fs) {
-    limiterA.setReleaseTime(ms, fs);
-    limiterB.setReleaseTime(ms, fs);
-}
-
 void TarnChain::resetGains() {
     limiterA.resetGains();
     limiterB.resetGains();
@@ -46,6 +42,8 @@ void TarnChain::apply(const TarnDesign& d) {
     const BandCoefficients* pass[3] = {&d.low, &d.mid, &d.high};
     for (int i = 0; i < kSections; ++i) sections[i].setCoefficients(*pass[i % 3]);
     limiterOn = d.limiterOn;
+    limiterA.setRelease(d.release);
+    limiterB.setRelease(d.release);
 }
 
 bool TarnChain::memoriesSane() const {
@@ -88,6 +86,9 @@ void TarnChain::run(const float* inL, const float* inR, float* outL, float* outR
             apply(*newest);
             newest = nullptr;
             for (int j = 0; j < 3; ++j) band[j].setCoefficients(sections[j]);
+            // The running gains go back and return with the new release.
+            limiters.store(limiterA, limiterB);
+            limiters.load(limiterA, limiterB);
         }
         limited |= limiterOn;
         i = segment(limiterOn, accumulate, band, limiters, io, i, n, changed);

@@ -23,13 +23,18 @@ struct TarnBand {
     float gainFactor = 1.0f;
 };
 
+// The limiters' release time, at any rate.
+constexpr float kReleaseMs = 75.0f;
+
 // Everything the audio thread takes over at once.
 struct TarnDesign {
     BandCoefficients low, mid, high;  // both passes use the same three
     bool limiterOn = false;
+    // Both limiters' release coefficient (OutputLimiter::releaseFor).
+    double release = OutputLimiter::releaseFor(kReleaseMs, 44100.0f);
 };
 
-// Designs the three bands at the sample rate fs (Hz). Any thread.
+// Designs the three bands and the release at the sample rate fs (Hz). Any thread.
 TarnDesign designTarn(const TarnBand& low, const TarnBand& mid, const TarnBand& high,
                       bool limiterOn, float fs);
 
@@ -53,8 +58,7 @@ public:
         design.update(change);
     }
 
-    // Before processing starts: both limiters' release and gains.
-    void setReleaseTime(float ms, float fs);
+    // Before processing starts: both limiters' gains back to 1.
     void resetGains();
 
     // Audio thread. n >= 0 samples per channel; inputs may be the outputs.

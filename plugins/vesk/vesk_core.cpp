@@ -36,28 +36,33 @@ VeskCore::VeskCore(audioMasterCallback audioMaster)
     canProcessReplacing(true);
     for (auto& v : value) v.store(0.5f, kRelaxed);
     setProgram(0);
-    designRate.store(getSampleRate(), kRelaxed);
     designAll();
 }
 
 void VeskCore::designAll() {
-    VeskDesign all;
-    const float fs = limitedRate(getDesignRate());
     for (int i = 0; i < kNumParams; ++i) {
         const float live = value[i].load(kRelaxed);
         factor[i].store(gainFactor(live), kRelaxed);
         db[i].store(gainDb(live), kRelaxed);
     }
-    all.inputGain = limitedGain(factor[0].load(kRelaxed));
-    all.outputGain = limitedGain(factor[kNumParams - 1].load(kRelaxed));
-    for (int band = 0; band < kBandCount; ++band)
-        all.band[band] = designBand(band, limitedGain(factor[band + 1].load(kRelaxed)), fs);
-    design.publish(all);
+    design.update([&](VeskDesign& all) {
+        all.inputGain = limitedGain(factor[0].load(kRelaxed));
+        all.outputGain = limitedGain(factor[kNumParams - 1].load(kRelaxed));
+    });
+    sampleRateChanged();
+}
+
+// The gains are read under the writers' lock, as a band change writes them
+// before it takes the lock: of two changes at once the later design holds both.
+void VeskCore::sampleRateChanged() {
+    design.update([&](VeskDesign& d) {
+        const float fs = limitedRate(getSampleRate());
+        for (int band = 0; band < kBandCount; ++band)
+            d.band[band] = designBand(band, limitedGain(factor[band + 1].load(kRelaxed)), fs);
+    });
 }
 
 void VeskCore::setParameter(VstInt32 index, float sent) {
-    const float rate = getSampleRate();
-    designRate.store(rate, kRelaxed);
     if (validParameter(index)) {
         programs.store(curProgram, index, sent);  // as sent: the snap is for playing only
         const float live = snapToCentre(sent);
@@ -72,9 +77,11 @@ void VeskCore::setParameter(VstInt32 index, float sent) {
         } else if (index == kNumParams - 1) {
             design.update([&](VeskDesign& d) { d.outputGain = played; });
         } else {
+            // Designed under the writers' lock, so a rate stored before it is used.
             const int band = index - 1;
-            const BandCoefficients c = designBand(band, played, limitedRate(rate));
-            design.update([&](VeskDesign& d) { d.band[band] = c; });
+            design.update([&](VeskDesign& d) {
+                d.band[band] = designBand(band, played, limitedRate(getSampleRate()));
+            });
         }
     }
     if (editor) static_cast<AEffGUIEditor*>(editor)->postUpdate();  // a redraw at the next idle

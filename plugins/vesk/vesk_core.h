@@ -24,7 +24,7 @@ public:
     explicit VeskCore(audioMasterCallback audioMaster);
 
     // Any thread. Stores value in the current program as sent; plays it snapped
-    // to the centre. A band index redesigns that band only, at the rate fetched now.
+    // to the centre. A band index redesigns that band only, at the base's rate.
     // Then asks the editor, if there is one, for a redraw.
     void setParameter(VstInt32 index, float value) override;
     float getParameter(VstInt32 index) override;  // the snapped value
@@ -50,10 +50,12 @@ public:
     // set, before the centre snap; 0 for indexes outside (any thread).
     float programValue(VstInt32 program, VstInt32 index) const;
 
-    // The rate, in Hz, last fetched for a design (any thread).
-    float getDesignRate() const { return designRate.load(std::memory_order_relaxed); }
+protected:
+    // Redesigns every band at the new rate with the gains in force.
+    void sampleRateChanged() override;
 
 private:
+    // Every gain from the values in force and every band at the base's rate.
     void designAll();
 
     // Programs keep the values as they were sent, not as they are played.
@@ -61,7 +63,6 @@ private:
     std::atomic<float> value[kNumParams];   // snapped
     std::atomic<float> factor[kNumParams];  // linear
     std::atomic<float> db[kNumParams];
-    std::atomic<float> designRate{44100.0f};
     Published<VeskDesign> design;
     VeskChain chain;  // audio thread only
 };

@@ -38,21 +38,17 @@ TEST(FarollResponse, HighEdgeAt15000HzAt44100Hz) {
     EXPECT_NEAR(farollGainDb(*f, 4000.0, 44100.0), 0.0, 0.05);
 }
 
-TEST(FarollResponse, HighDesignFrequencyKeepsTheRateOfItsDesign) {
+TEST(FarollResponse, HighDesignFrequencyFollowsTheRate) {
     FarollInstance f;
     f->setSampleRate(48000.0f);
     f->setParameter(kHighFreq, 1.0f);  // 24000 - 15000 = 9000 Hz
     f->setParameter(kHighGain, 0.0f);
     EXPECT_NEAR(farollGainDb(*f, 15000.0, 48000.0), -72.0, 0.5);
-    // A new rate alone redesigns nothing; a gain change redesigns at the new
-    // rate with the 9000 Hz kept, so the edge moves to 48000 - 9000 Hz.
+    // A new rate alone redesigns at once: the mirrored frequency becomes
+    // 48000 - 15000 Hz and the edge stays at 15000 Hz.
     f->setSampleRate(96000.0f);
-    f->setParameter(kHighGain, 0.0f);
-    EXPECT_NEAR(farollGainDb(*f, 39000.0, 96000.0), -72.0, 0.5);
-    EXPECT_NEAR(farollGainDb(*f, 15000.0, 96000.0), 0.0, 0.05);
-    // Moving High Freq again takes the new rate.
-    f->setParameter(kHighFreq, 1.0f);
     EXPECT_NEAR(farollGainDb(*f, 15000.0, 96000.0), -72.0, 0.5);
+    EXPECT_NEAR(farollGainDb(*f, 4000.0, 96000.0), 0.0, 0.05);
 }
 
 TEST(FarollResponse, BelowSupportedRatesTheOutputIsTheInputAndStateWaits) {

@@ -167,26 +167,23 @@ TEST_F(GelmiraAudio, InPlaceEqualsSeparateBuffersInBothPrecisions) {
     }
 }
 
-// A new host rate reaches the banks with the next change of any parameter,
-// and a cut filter only with a change of its own cutoff after that.
-TEST_F(GelmiraAudio, NewSampleRateWaitsForTheNextParameterChange) {
+// A new host rate reaches the cut filters and the banks at once, and a cut
+// filter changed after it is designed for it.
+TEST_F(GelmiraAudio, NewSampleRateRedesignsEveryFilterAtOnce) {
     const double rate = 48000.0;
     plugin().setParameter(kDryWet, 1.0f);
     for (int gain : {kRootGain, kGain2, kGain3}) plugin().setParameter(gain, 1.0f / 6.0f);
+    plugin().setParameter(kLpIn, 0.5f);  // designed for 44100 Hz
     plugin().setSampleRate(static_cast<float>(rate));
-    plugin().setParameter(kLpIn, 0.5f);  // designed for 44100 Hz, heard at 48000 Hz
-    EXPECT_NEAR(sineGainDb(plugin(), 632.46, rate, 1.0, 0.5), -5.32, 0.05);
-    plugin().setParameter(kLpIn, 0.5f);  // now for 48000 Hz
+    EXPECT_NEAR(sineGainDb(plugin(), 632.46, rate, 1.0, 0.5), -6.02, 0.05);
+    plugin().setParameter(kLpIn, 0.5f);  // designed for 48000 Hz, the same
     EXPECT_NEAR(sineGainDb(plugin(), 632.46, rate, 1.0, 0.5), -6.02, 0.05);
 
     LoadedPlugin other(PLUGIN_PATH_Gelmira);
     ASSERT_TRUE(other.create());
     hosting::Plugin& q = *other.plugin;
     q.setParameter(kDryWet, 1.0f);
-    q.setSampleRate(static_cast<float>(rate));
-    // Notches still where 44100 Hz put them: the root passes.
-    EXPECT_GT(sineGainDb(q, 123.471, rate, 10.0, 8.0), -3.0);
-    q.setParameter(kDryWet, 1.0f);  // any change re-tunes the banks for 48000 Hz
+    q.setSampleRate(static_cast<float>(rate));  // the notches move with it
     EXPECT_LT(sineGainDb(q, 123.471, rate, 10.0, 8.0), -40.0);
 }
 

@@ -1,7 +1,10 @@
 // Every opcode's answer through the built libraries, for both generations.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 #include <limits>
 
 #include "tests/host/fixture/fixture_notes.h"
@@ -251,6 +254,66 @@ TEST(HostCalls, WrappersAnswerForTheHost) {
     // A version answer of 0 after construction reads as 1.
     p.host.versionAnswer = 0;
     EXPECT_EQ(p.plugin->dispatch(effVendorSpecific, kQueryMasterVersion), 1);
+}
+
+// Every way a host gives a rate follows one rule: a finite, positive rate
+// that differs from the one held is stored and the effect told once, on the
+// thread that set it; any other rate changes nothing and tells nothing.
+TEST(HostCalls, ANewUsableRateIsStoredAndTellsTheEffectOnce) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    enum How { kSetSampleRate, kBlockSizeAndRate, kUpdateSampleRate };
+    struct Case {
+        How how;
+        const char* path;
+    } const ways[] = {{kSetSampleRate, PLUGIN_PATH_Fixture24},
+                      {kSetSampleRate, PLUGIN_PATH_Fixture23},
+                      {kBlockSizeAndRate, PLUGIN_PATH_Fixture23},
+                      {kUpdateSampleRate, PLUGIN_PATH_Fixture24}};
+    struct Step {
+        float rate;
+        VstIntPtr held;  // the rate held afterwards
+        bool told;
+    } const steps[] = {{48000.0f, 48000, true}, {48000.0f, 48000, false}, {0.0f, 48000, false},
+                       {-96000.0f, 48000, false}, {nan, 48000, false},   {inf, 48000, false},
+                       {-inf, 48000, false},      {96000.0f, 96000, true}, {44100.0f, 44100, true}};
+    for (const Case& way : ways) {
+        LoadedPlugin p(way.path);
+        ASSERT_TRUE(p.create());
+        float answer = 0.0f;
+        p.host.answer = [&](const hosting::HostCall& c) -> VstIntPtr {
+            // A host answers its rate as an integer; a non-finite one as 0.
+            if (c.opcode == audioMasterGetSampleRate)
+                return std::isfinite(answer) ? static_cast<VstIntPtr>(answer) : 0;
+            return 0;
+        };
+        size_t told = 0;
+        for (const Step& step : steps) {
+            SCOPED_TRACE(std::string(way.path) + " way " + std::to_string(way.how) + " rate " +
+                         std::to_string(step.rate));
+            switch (way.how) {
+                case kSetSampleRate: p.plugin->setSampleRate(step.rate); break;
+                case kBlockSizeAndRate:
+                    EXPECT_EQ(p.plugin->dispatch(effSetBlockSizeAndSampleRate, 0, 256, nullptr,
+                                                 step.rate), 1);
+                    break;
+                case kUpdateSampleRate:
+                    answer = step.rate;
+                    EXPECT_EQ(p.plugin->dispatch(effVendorSpecific, kQueryUpdateSampleRate),
+                              step.held);
+                    break;
+            }
+            EXPECT_EQ(p.plugin->dispatch(effVendorSpecific, kQuerySampleRate), step.held);
+            std::vector<hosting::HostCall> notes;
+            for (const auto& c : p.host.callsWithOpcode(audioMasterVendorSpecific))
+                if (c.index == kNoteSampleRateChanged) notes.push_back(c);
+            ASSERT_EQ(notes.size(), told + (step.told ? 1 : 0));
+            if (step.told) {
+                EXPECT_EQ(notes.back().value, step.held);
+            }
+            told = notes.size();
+        }
+    }
 }
 
 }  // namespace

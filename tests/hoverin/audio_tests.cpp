@@ -76,7 +76,8 @@ TEST_F(HoverinAudio, RunsTheChannelsAndTheMixFromTheFirstSample) {
 }
 
 // Feedback reconfigures the channels and the sweep runs on; Rate, Range and
-// Frequency restart it at the next sample. A new host rate waits for them.
+// Frequency restart it at the next sample. A new host rate moves the sweep
+// to its constants at once, where it stands.
 TEST_F(HoverinAudio, ChangesReachTheNextSampleAndOnlySweepChangesRestart) {
     Reference ref;
     expectSameAsReference(plugin(), ref, 5000, 1);
@@ -90,6 +91,10 @@ TEST_F(HoverinAudio, ChangesReachTheNextSampleAndOnlySweepChangesRestart) {
     expectSameAsReference(plugin(), ref, 5000, 3);
 
     plugin().setSampleRate(48000.0f);
+    for (PhaserChannel* c : {&ref.left, &ref.right}) {
+        c->configure(0.7f, 8.0f, 1.0f, frequencyHzFor(0.8f), 48000.0f);
+        c->followSampleRate(44100.0f);
+    }
     plugin().setParameter(kDryWet, 0.8f);
     plugin().setParameter(kOutGain, 0.6f);
     ref.mix = 0.8f;

@@ -261,4 +261,36 @@ TEST(StereoPhaser, EachLaneGivesTheBitsOfItsChannelAlone) {
     }
 }
 
+// A new rate keeps the sweep at the break frequency it has reached, in the
+// direction it runs; a sweep at its start stays exactly at the start.
+TEST(PhaserSweep, NewRateKeepsTheSweepWhereItStands) {
+    struct Case {
+        int samples;  // run at 44100 Hz first
+        bool rising;
+    } const cases[] = {{0, true}, {20000, true}, {60000, false}, {44101, false}};
+    for (const Case& k : cases) {
+        PhaserChannel c = defaultChannel();
+        for (int i = 0; i < k.samples; ++i) c.processSample(0.0);
+        const double breakHz = double(c.sweepValue()) * 44100.0;
+        c.configure(0.0f, 0.5f, 1.0f, frequencyHzFor(0.8f), 96000.0f);
+        c.followSampleRate(44100.0f);
+
+        PhaserChannel fresh;
+        fresh.configure(0.0f, 0.5f, 1.0f, frequencyHzFor(0.8f), 96000.0f);
+        fresh.restartSweep();
+        EXPECT_EQ(c.sweepLow(), fresh.sweepLow()) << k.samples;
+        EXPECT_EQ(c.sweepHigh(), fresh.sweepHigh()) << k.samples;
+        EXPECT_EQ(c.sweepGrowth(), fresh.sweepGrowth()) << k.samples;
+        if (k.samples == 0) {
+            EXPECT_EQ(c.sweepValue(), fresh.sweepValue());
+        } else {
+            EXPECT_NEAR(double(c.sweepValue()) * 96000.0, breakHz, breakHz * 1e-6) << k.samples;
+        }
+        EXPECT_GE(c.sweepValue(), c.sweepLow());
+        EXPECT_LE(c.sweepValue(), c.sweepHigh());
+        EXPECT_EQ(c.sweepNextFactor(),
+                  k.rising ? c.sweepGrowth() : 1.0f / c.sweepGrowth()) << k.samples;
+    }
+}
+
 }  // namespace

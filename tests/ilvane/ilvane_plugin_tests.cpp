@@ -177,18 +177,13 @@ TEST_F(IlvanePlugin, ARestoreInIndexOrderEndsWithTheSavedValuesAndSound) {
     EXPECT_EQ(play(*restored.plugin), play(plugin()));
 }
 
-TEST_F(IlvanePlugin, SampleRateTakesEffectAtTheNextParameterChange) {
+TEST_F(IlvanePlugin, SampleRateRedesignsBothShelvesAtOnce) {
     plugin().setParameter(0, 1.0f);
-    // Designed at 44100 Hz, the shelf's midpoint sits at 50 Hz of a 22050 Hz stream.
+    plugin().setParameter(1, 0.0f);
+    // Redesigned for 22050 Hz, the midpoints stay at 100 Hz and 5000 Hz.
     plugin().setSampleRate(22050.0f);
-    const double before = testsignal::sineGainDb(plugin(), 50.0, 22050.0);
-    EXPECT_NEAR(before, 6.0, 0.05);
-    // A change of the other band refreshes the rate but leaves this shelf alone.
-    plugin().setParameter(1, 0.5f);
-    EXPECT_NEAR(testsignal::sineGainDb(plugin(), 50.0, 22050.0), before, 1e-6);
-    // Redesigned for 22050 Hz, the midpoint is back at 100 Hz.
-    plugin().setParameter(0, 1.0f);
     EXPECT_NEAR(testsignal::sineGainDb(plugin(), 100.0, 22050.0), 6.0, 0.05);
+    EXPECT_NEAR(testsignal::sineGainDb(plugin(), 5000.0, 22050.0), -6.0, 0.05);
 }
 
 }  // namespace

@@ -97,23 +97,6 @@ std::vector<std::string> vstOptions(const PluginDescription& d, const Setting& s
     return options;
 }
 
-// As vstOptions, for a VST 2 host that sets every parameter at the setting
-// (the others at their defaults) twice over, as the LV2 build applies its
-// values at a new rate: an effect that designs a filter with the rate
-// fetched by the change before then designs it at this rate too.
-std::vector<std::string> vstOptionsEveryPortTwice(const PluginDescription& d, const Setting& setting) {
-    Setting every;
-    for (int pass = 0; pass < 2; ++pass)
-        for (int i = 0; i < d.numPorts; ++i) {
-            if (d.ports[i].kind == ControlKind::trigger) continue;
-            std::string text = std::to_string(d.ports[i].defaultValue);
-            for (const auto& [symbol, value] : setting)
-                if (symbol == d.ports[i].symbol) text = value;
-            every.emplace_back(d.ports[i].symbol, text);
-        }
-    return vstOptions(d, every);
-}
-
 std::vector<std::string> lv2Environment() { return {std::string("LV2_PATH=") + LV2_BUNDLES}; }
 
 class Lv2Bundle : public ::testing::TestWithParam<Row> {};
@@ -204,9 +187,7 @@ TEST_P(Lv2Bundle, TurtleParsesWithUnits) {
 
 // lv2apply (one frame a run) through the LV2 build equals vsthost's render
 // (blocks of 512) through the VST 2 build at the same setting, bit for bit in
-// 32-bit processing; at 44100 and 96000 Hz (and Faroll below 44100 Hz). At
-// 96000 Hz Gelmira's VST 2 build is given every value twice: set once, a cut
-// filter is designed at the rate of the construction.
+// 32-bit processing; at 44100 and 96000 Hz (and Faroll below 44100 Hz).
 TEST_P(Lv2Bundle, Lv2ApplyEqualsTheVst2BuildsRender) {
     const Row& row = GetParam();
     const PluginDescription& d = row.description();
@@ -225,9 +206,7 @@ TEST_P(Lv2Bundle, Lv2ApplyEqualsTheVst2BuildsRender) {
         auto lv2 = runProgram("/usr/bin/lv2apply", lv2Args, lv2Environment());
         ASSERT_EQ(lv2.status, 0) << lv2.err;
         std::vector<std::string> vstArgs = {"render", row.vstPath, dir / "in.wav", dir / "vst.wav", "--quiet"};
-        const bool everyPort = std::string(row.name) == "Gelmira" && rate != 44100;
-        for (const auto& option : everyPort ? vstOptionsEveryPortTwice(d, row.setting) : vstOptions(d, row.setting))
-            vstArgs.push_back(option);
+        for (const auto& option : vstOptions(d, row.setting)) vstArgs.push_back(option);
         auto vst = tooltest::vsthost(vstArgs);
         ASSERT_EQ(vst.status, 0) << vst.err;
 
@@ -416,6 +395,27 @@ TEST_P(Lv2Adapter, AnyRateAndAnyBlockLength) {
     }
     // The designs are made at the rate given: another rate sounds different.
     EXPECT_NE(render(row, 44100.0, {512}, kFrames, row.setting), render(row, 96000.0, {512}, kFrames, row.setting));
+}
+
+// A fresh instance at its defaults: the LV2 build instantiated at 48000 Hz
+// sounds as the VST 2 build given that rate alone, bit for bit.
+TEST_P(Lv2Adapter, DefaultsAtANewRateEqualTheVst2Build) {
+    const Row& row = GetParam();
+    constexpr size_t kFrames = 6000;
+    constexpr size_t kBlock = 512;
+    const auto lv2 = render(row, 48000.0, {kBlock}, kFrames, Setting{});
+    LoadedPlugin vst(row.vstPath);
+    ASSERT_TRUE(vst.create());
+    vst.plugin->setSampleRate(48000.0f);
+    vst.plugin->setBlockSize(static_cast<VstInt32>(kBlock));
+    vst.plugin->resume();
+    auto left = signal(kFrames, 0), right = signal(kFrames, 1);
+    for (size_t done = 0; done < kFrames; done += kBlock) {
+        float* channels[2] = {left.data() + done, right.data() + done};
+        vst.plugin->processReplacing(channels, channels, static_cast<VstInt32>(std::min(kBlock, kFrames - done)));
+    }
+    left.insert(left.end(), right.begin(), right.end());
+    EXPECT_EQ(left, lv2);
 }
 
 // A value that is not finite changes nothing: the last value stays in force

@@ -219,12 +219,9 @@ TEST_F(TarnProcessing, AccumulatingProcessAddsAndReplacingReplaces) {
     }
 }
 
-TEST_F(TarnProcessing, ARateChangeAloneRedesignsNothing) {
+TEST_F(TarnProcessing, ARateChangeRedesignsAtOnce) {
     plugin().setParameter(7, 1.0f);  // designed at 44100 Hz: 700 Hz lifted
     plugin().setSampleRate(22050.0f);
-    // The old design now peaks at half the frequency.
-    EXPECT_NEAR(testsignal::sineGainDb(plugin(), 350.0, 22050.0), 24.0, 0.1);
-    plugin().setParameter(0, 0.0f);  // any parameter fetches the new rate
     EXPECT_NEAR(testsignal::sineGainDb(plugin(), 700.0, 22050.0), 24.0, 0.1);
 }
 

@@ -77,14 +77,14 @@ std::vector<float> reference(const BandCoefficients (&design)[vesk::kBandCount],
     return out;
 }
 
-TEST_F(VeskAudio, RateChangeReachesOnlyTheBandSetAfterIt) {
-    plugin().setParameter(12, 1.0f);  // designed at 44100 Hz
+TEST_F(VeskAudio, RateChangeRedesignsEveryBandAtOnce) {
+    plugin().setParameter(12, 1.0f);  // designed at 44100 Hz, then at 22050 Hz
     plugin().setSampleRate(22050.0f);
     plugin().setParameter(5, 0.0f);   // designed at 22050 Hz
     BandCoefficients expected[vesk::kBandCount] = {};
-    expected[11] = vesk::designBand(11, vesk::gainFactor(1.0f), 44100.0f);
+    expected[11] = vesk::designBand(11, vesk::gainFactor(1.0f), 22050.0f);
     expected[4] = vesk::designBand(4, vesk::gainFactor(0.0f), 22050.0f);
-    ASSERT_NE(expected[4], vesk::designBand(4, vesk::gainFactor(0.0f), 44100.0f));
+    ASSERT_NE(expected[11], vesk::designBand(11, vesk::gainFactor(1.0f), 44100.0f));
 
     const std::vector<float> in = testsignal::noise(5000, 0.5, 24);
     std::vector<float> l = in, r = in;

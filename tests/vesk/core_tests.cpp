@@ -1,4 +1,4 @@
-// Inside the effect: what a program holds, and the rate each design used.
+// Inside the effect: what a program holds.
 #include <gtest/gtest.h>
 
 #include "plugins/vesk/vesk_core.h"
@@ -26,15 +26,6 @@ TEST(VeskCore, ProgramsKeepTheValuesAsSent) {
     EXPECT_EQ(core.getParameter(5), 0.5f);
     EXPECT_EQ(core.programValue(10, 0), 0.0f);
     EXPECT_EQ(core.programValue(0, 20), 0.0f);
-}
-
-TEST(VeskCore, EveryParameterCallFetchesTheRate) {
-    VeskCore core(silentHost);
-    EXPECT_EQ(core.getDesignRate(), 44100.0f);
-    core.setSampleRate(96000.0f);
-    EXPECT_EQ(core.getDesignRate(), 44100.0f);  // a rate change alone redesigns nothing
-    core.setParameter(42, 0.0f);                // even an ignored index fetches it
-    EXPECT_EQ(core.getDesignRate(), 96000.0f);
 }
 
 }  // namespace
