@@ -118,33 +118,86 @@ std::map<std::string, std::string> scannerRecord(const ArdourHome& home) {
     return fields;
 }
 
-// The headless session of export_through_plugin.lua. Ardour 7.3's exporter
-// now and then corrupts its heap and dies by a signal: such a run is retried
-// (a bounded number of times). Returns the samples of silence the plug-in ran
-// before the export began, or -1.
-// extra: more of the script's settings (NAME=VALUE). value is the text the
-// script reads.
+// One run of export_through_plugin.lua: the session's folder, each parameter
+// the plug-in reported, and the samples of silence it ran before the export
+// began (-1 when the run failed; log says why).
+struct SessionRun {
+    std::string session;
+    std::vector<float> parameters;
+    long silence = -1;
+    std::string log;
+};
+
+// settings: the script's settings (NAME=VALUE) besides the folders. A new
+// session is made in a folder of its own; reopen names a saved one to open
+// instead. Ardour 7.3's exporter now and then corrupts its heap and dies by a
+// signal: such a run is retried (a bounded number of times, a new session in
+// a new folder).
+SessionRun runSession(const ArdourHome& home, const std::string& name, const std::vector<std::string>& settings,
+                      const std::string& reopen = "") {
+    SessionRun run;
+    for (int attempt = 1; attempt <= 4; ++attempt) {
+        run.session = reopen.empty() ? home.root / (name + "-session-" + std::to_string(attempt)) : reopen;
+        auto environment = home.environment();
+        environment.insert(environment.end(),
+                           {"PROBE_SESSION=" + run.session, "PROBE_OUT=" + home.out, "PROBE_NAME=" + name,
+                            "PROBE_FRAMES=" + std::to_string(kFrames), "PROBE_PRESET=" + kPresetId});
+        if (!reopen.empty()) environment.push_back("PROBE_MODE=reopen");
+        environment.insert(environment.end(), settings.begin(), settings.end());
+        ToolResult r = runArdourScript("export_through_plugin.lua", environment);
+        run.log += "attempt " + std::to_string(attempt) + ": status " + std::to_string(r.status) + "\n" + r.out + r.err;
+        std::smatch m;
+        if (r.status == 0 && std::regex_search(r.err, m, std::regex("exported after (-?[0-9]+) samples"))) {
+            std::regex param("param ([0-9]+) = (\\S+)");
+            for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), param); it != std::sregex_iterator(); ++it) {
+                if (std::stoul((*it)[1]) != run.parameters.size()) return run;  // out of order
+                run.parameters.push_back(std::strtof((*it)[2].str().c_str(), nullptr));
+            }
+            run.silence = std::stol(m[1]);
+            return run;
+        }
+        if (r.status != -1) return run;  // a failure of its own, not a crash: retrying will not help
+    }
+    return run;
+}
+
+// A new session with one parameter set (for a VST plug-in after selecting
+// program 0), exported as name.wav. value is the text the script reads.
+// extra: more of the script's settings. Returns the silence before the
+// export, or -1.
 long exportThroughArdour(const ArdourHome& home, const std::string& name, const std::string& pluginId, int parameter,
                          const std::string& value, std::string& log, const std::vector<std::string>& extra = {},
                          int rate = kRate) {
-    for (int attempt = 1; attempt <= 4; ++attempt) {
-        std::string session = home.root / (name + "-session-" + std::to_string(attempt));
-        auto environment = home.environment();
-        environment.insert(environment.end(),
-                           {"PROBE_SESSION=" + session, "PROBE_OUT=" + home.out, "PROBE_NAME=" + name,
-                            "PROBE_FRAMES=" + std::to_string(kFrames), "PROBE_RATE=" + std::to_string(rate),
-                            "PROBE_PLUGIN=" + pluginId,
-                            "PROBE_PARAM=" + std::to_string(parameter), "PROBE_VALUE=" + value,
-                            "PROBE_PRESET=" + kPresetId});
-        environment.insert(environment.end(), extra.begin(), extra.end());
-        ToolResult r = runArdourScript("export_through_plugin.lua", environment);
-        log += "attempt " + std::to_string(attempt) + ": status " + std::to_string(r.status) + "\n" + r.err;
-        std::smatch m;
-        if (r.status == 0 && std::regex_search(r.err, m, std::regex("exported after (-?[0-9]+) samples")))
-            return std::stol(m[1]);
-        if (r.status != -1) return -1;  // a failure of its own, not a crash: retrying will not help
-    }
-    return -1;
+    std::vector<std::string> settings = {"PROBE_RATE=" + std::to_string(rate), "PROBE_PLUGIN=" + pluginId,
+                                         "PROBE_PROGRAM=0", "PROBE_SETS=" + std::to_string(parameter) + "=" + value};
+    if (pluginId.empty()) settings = {"PROBE_RATE=" + std::to_string(rate)};
+    settings.insert(settings.end(), extra.begin(), extra.end());
+    SessionRun run = runSession(home, name, settings);
+    log += run.log;
+    return run.silence;
+}
+
+// What a host reads from a fresh instance of a library.
+struct FreshInstance {
+    VstInt32 uniqueId = 0;
+    int numPrograms = 0;
+    std::vector<float> values;  // every parameter
+};
+
+FreshInstance freshInstance(const std::string& library) {
+    FreshInstance fresh;
+    std::string error;
+    auto lib = hosting::Library::load(library, error);
+    EXPECT_TRUE(lib) << error;
+    if (!lib) return fresh;
+    hosting::Host host;
+    auto plugin = hosting::Plugin::create(*lib, host);
+    EXPECT_TRUE(plugin);
+    if (!plugin) return fresh;
+    fresh.uniqueId = plugin->effect()->uniqueID;
+    fresh.numPrograms = plugin->effect()->numPrograms;
+    for (int i = 0; i < plugin->effect()->numParams; ++i) fresh.values.push_back(plugin->getParameter(i));
+    return fresh;
 }
 
 void writeFloatWav(const std::string& path, const std::vector<float>& interleaved, int rate = kRate) {
@@ -335,21 +388,14 @@ TEST_P(ArdourHost96k, ASessionExportMatchesVsthostAtTheSessionsRate) {
     constexpr int kRate96 = 96000;
     ArdourHome home;
     const std::string library = home.install(c.library);
+    const FreshInstance fresh = freshInstance(library);
+    ASSERT_FALSE(fresh.values.empty());
+    const VstInt32 uniqueId = fresh.uniqueId;
     std::vector<std::string> everyParameter;
-    VstInt32 uniqueId = 0;
-    {
-        std::string error;
-        auto lib = hosting::Library::load(library, error);
-        ASSERT_TRUE(lib) << error;
-        hosting::Host host;
-        auto plugin = hosting::Plugin::create(*lib, host);
-        ASSERT_TRUE(plugin);
-        uniqueId = plugin->effect()->uniqueID;
-        for (int i = 0; i < plugin->effect()->numParams; ++i) {
-            char set[64];
-            std::snprintf(set, sizeof set, "%d=%.9g", i, i == c.parameter ? c.value : plugin->getParameter(i));
-            everyParameter.push_back(set);
-        }
+    for (int i = 0; i < static_cast<int>(fresh.values.size()); ++i) {
+        char set[64];
+        std::snprintf(set, sizeof set, "%d=%.9g", i, i == c.parameter ? c.value : fresh.values[i]);
+        everyParameter.push_back(set);
     }
     ToolResult scan = runProgram(kScanner, {"-f", library}, home.environment());
     ASSERT_EQ(scan.status, 0) << scan.err;
@@ -358,10 +404,13 @@ TEST_P(ArdourHost96k, ASessionExportMatchesVsthostAtTheSessionsRate) {
                                              log, {}, kRate96);
     ASSERT_GE(silence, 0) << log;
     const std::string name = std::string(c.name) + " at 96 kHz";
+    // A cycle or two may run between the setting and the start of the count
+    // (which matters to an effect that changes over time).
+    constexpr int kSlack = 4;
     expectVsthostAgrees(home, silence, library, {std::to_string(c.parameter) + "=" + std::to_string(c.value)},
-                        name.c_str(), 0, "wet", kRate96);
-    expectVsthostAgrees(home, silence, library, everyParameter, (name + ", every parameter given").c_str(), 0, "wet",
-                        kRate96);
+                        name.c_str(), kSlack, "wet", kRate96);
+    expectVsthostAgrees(home, silence, library, everyParameter, (name + ", every parameter given").c_str(), kSlack,
+                        "wet", kRate96);
 }
 
 INSTANTIATE_TEST_SUITE_P(Plugins, ArdourHost96k, testing::ValuesIn(kCases),
@@ -407,46 +456,6 @@ const std::vector<ReopenCase> kReopenCases = {
 
 void PrintTo(const ReopenCase& c, std::ostream* os) { *os << c.name << ", program " << c.program; }
 
-// One run of save_and_reopen.lua: what the plug-in reported and the silence
-// run before the export (-1 when the run failed; log says why).
-struct SessionRun {
-    std::vector<float> parameters;
-    long silence = -1;
-    std::string session;  // the session's folder
-    std::string log;
-};
-
-// session: the folder of the saved session to reopen, or empty: save a new
-// one (the settings say how).
-SessionRun runSession(const ArdourHome& home, const std::string& session, const std::vector<std::string>& settings) {
-    SessionRun run;
-    // Ardour 7.3's exporter now and then dies by a signal: retried, as above
-    // (a save into a new folder).
-    for (int attempt = 1; attempt <= 4; ++attempt) {
-        run.session = session.empty() ? home.root / ("session-" + std::to_string(attempt)) : session;
-        auto environment = home.environment();
-        environment.insert(environment.end(), {"PROBE_OUT=" + home.out, "PROBE_FRAMES=" + std::to_string(kFrames),
-                                               "PROBE_PRESET=" + kPresetId, "PROBE_SESSION=" + run.session,
-                                               session.empty() ? "PROBE_MODE=save" : "PROBE_MODE=reopen"});
-        environment.insert(environment.end(), settings.begin(), settings.end());
-        ToolResult r = runArdourScript("save_and_reopen.lua", environment);
-        run.log += "attempt " + std::to_string(attempt) + ": status " + std::to_string(r.status) + "\n" + r.out + r.err;
-        std::smatch m;
-        if (r.status == 0 && std::regex_search(r.err, m, std::regex("exported after (-?[0-9]+) samples"))) {
-            std::regex param("param ([0-9]+) = (\\S+)");
-            for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), param); it != std::sregex_iterator(); ++it) {
-                const size_t index = std::stoul((*it)[1]);
-                if (index != run.parameters.size()) return run;  // out of order: fails below
-                run.parameters.push_back(std::strtof((*it)[2].str().c_str(), nullptr));
-            }
-            run.silence = std::stol(m[1]);
-            return run;
-        }
-        if (r.status != -1) return run;
-    }
-    return run;
-}
-
 class ArdourReopen : public testing::TestWithParam<ReopenCase> {};
 
 // Saved at a program and settings, reopened in a new process: every
@@ -457,21 +466,10 @@ TEST_P(ArdourReopen, ASavedSessionComesBackAsItWasSaved) {
     const ReopenCase& c = GetParam();
     ArdourHome home;
     const std::string library = home.install(c.library);
-    int numParams = 0;
-    VstInt32 uniqueId = 0;
-    {
-        std::string error;
-        auto lib = hosting::Library::load(library, error);
-        ASSERT_TRUE(lib) << error;
-        hosting::Host host;
-        auto plugin = hosting::Plugin::create(*lib, host);
-        ASSERT_TRUE(plugin);
-        numParams = plugin->effect()->numParams;
-        uniqueId = plugin->effect()->uniqueID;
-        if (c.program >= 0) {
-            ASSERT_LT(c.program, plugin->effect()->numPrograms);
-        }
-    }
+    const FreshInstance fresh = freshInstance(library);
+    const int numParams = static_cast<int>(fresh.values.size());
+    ASSERT_GT(numParams, 0);
+    ASSERT_LT(c.program, fresh.numPrograms);
     ToolResult scan = runProgram(kScanner, {"-f", library}, home.environment());
     ASSERT_EQ(scan.status, 0) << scan.err;
 
@@ -484,13 +482,13 @@ TEST_P(ArdourReopen, ASavedSessionComesBackAsItWasSaved) {
         sets += std::string(sets.empty() ? "" : " ") + set;
         before.push_back(set);
     }
-    SessionRun saved = runSession(home, "", {"PROBE_NAME=before", "PROBE_RATE=" + std::to_string(kRate),
-                                             "PROBE_PLUGIN=" + std::to_string(uniqueId),
-                                             "PROBE_PROGRAM=" + (c.program >= 0 ? std::to_string(c.program) : ""),
-                                             "PROBE_SETS=" + sets});
+    SessionRun saved = runSession(home, "before", {"PROBE_MODE=save", "PROBE_RATE=" + std::to_string(kRate),
+                                                   "PROBE_PLUGIN=" + std::to_string(fresh.uniqueId),
+                                                   "PROBE_PROGRAM=" + (c.program >= 0 ? std::to_string(c.program) : ""),
+                                                   "PROBE_SETS=" + sets});
     ASSERT_GE(saved.silence, 0) << saved.log;
     ASSERT_EQ(saved.parameters.size(), static_cast<size_t>(numParams)) << saved.log;
-    SessionRun reopened = runSession(home, saved.session, {"PROBE_NAME=after"});
+    SessionRun reopened = runSession(home, "after", {}, saved.session);
     ASSERT_GE(reopened.silence, 0) << reopened.log;
     ASSERT_EQ(reopened.parameters.size(), static_cast<size_t>(numParams)) << reopened.log;
 
@@ -586,7 +584,7 @@ TEST_P(ArdourLv2Host, ASessionExportMatchesTheVst2Build) {
     std::string log;
     const std::string uri = std::string(lv2desc::kUriBase) + d.uriName;
     const long silence = exportThroughArdour(home, "wet", uri, control, c.value, log,
-                                             {"PROBE_LV2=1", std::string("LV2_PATH=") + ARDOUR_LV2_BUNDLES});
+                                             {"PROBE_LV2=1", "PROBE_PROGRAM=", std::string("LV2_PATH=") + ARDOUR_LV2_BUNDLES});
     ASSERT_GE(silence, 0) << log;
     char set[64];
     std::snprintf(set, sizeof set, "%d=%.9g", port.parameter,

@@ -151,14 +151,6 @@ TEST(FarollParameters, ResetIsAMomentaryTrigger) {
 // A host restoring a saved session sets every parameter it saved in index
 // order, Reset (saved as 0) last. Both precisions come back bit for bit.
 TEST(FarollParameters, ARestoreInIndexOrderEndsWithTheSavedValuesAndSound) {
-    auto play = [](hosting::Plugin& p) {
-        std::vector<float> l = testsignal::noise(8192, 0.5, 1), r = testsignal::noise(8192, 0.5, 2);
-        testsignal::processBlocks(p, l, r);
-        std::vector<double> l64(l.begin(), l.end()), r64(r.begin(), r.end());
-        p.processStereo(l64, r64);
-        l.insert(l.end(), r.begin(), r.end());
-        return std::make_pair(l, l64);
-    };
     FarollInstance saved;
     saved->setProgram(4);
     // Low band cut, the rest moved off their defaults.
@@ -171,7 +163,7 @@ TEST(FarollParameters, ARestoreInIndexOrderEndsWithTheSavedValuesAndSound) {
     FarollInstance restored;
     for (int i = 0; i <= kReset; ++i) restored->setParameter(i, state[i]);
     for (int i = 0; i <= kReset; ++i) EXPECT_EQ(restored->getParameter(i), state[i]) << i;
-    EXPECT_EQ(play(*restored), play(*saved));
+    EXPECT_EQ(testsignal::noiseThroughBothEntries(*restored), testsignal::noiseThroughBothEntries(*saved));
     // The current program took the values, as any edit does.
     restored->setProgram(1);
     restored->setProgram(0);

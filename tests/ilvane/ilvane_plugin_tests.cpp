@@ -155,14 +155,6 @@ TEST_F(IlvanePlugin, ResetFlattensTheLiveGainsOnlyWhenPressed) {
 // A host restoring a saved session sets every parameter it saved in index
 // order, Reset (saved as 0) last: both gains and both precisions come back.
 TEST_F(IlvanePlugin, ARestoreInIndexOrderEndsWithTheSavedValuesAndSound) {
-    auto play = [](hosting::Plugin& p) {
-        std::vector<float> l = testsignal::noise(8192, 0.5, 1), r = testsignal::noise(8192, 0.5, 2);
-        testsignal::processBlocks(p, l, r);
-        std::vector<double> l64(l.begin(), l.end()), r64(r.begin(), r.end());
-        p.processStereo(l64, r64);
-        l.insert(l.end(), r.begin(), r.end());
-        return std::make_pair(l, l64);
-    };
     plugin().setProgram(2);
     plugin().setParameter(0, 0.85f);
     plugin().setParameter(1, 0.3f);
@@ -174,7 +166,7 @@ TEST_F(IlvanePlugin, ARestoreInIndexOrderEndsWithTheSavedValuesAndSound) {
     ASSERT_TRUE(restored.create());
     for (int i = 0; i < 3; ++i) restored.plugin->setParameter(i, state[i]);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(restored.plugin->getParameter(i), state[i]) << i;
-    EXPECT_EQ(play(*restored.plugin), play(plugin()));
+    EXPECT_EQ(testsignal::noiseThroughBothEntries(*restored.plugin), testsignal::noiseThroughBothEntries(plugin()));
 }
 
 TEST_F(IlvanePlugin, SampleRateRedesignsBothShelvesAtOnce) {
