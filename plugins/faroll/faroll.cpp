@@ -19,6 +19,8 @@ namespace {
 constexpr auto kRelaxed = std::memory_order_relaxed;
 constexpr float kCutShelfDb = -96.0f;
 constexpr float kCutSectionDb = -16.0f;
+// The least Reset value that counts as a press (NaN never does).
+constexpr float kResetPressed = 0.5f;
 
 constexpr EffectIdentity kIdentity{fourCharCode('m', 'h', 'u', 'v'), "Faroll", "Faroll",
                                    "Joralt", 1000};
@@ -144,7 +146,9 @@ void Faroll::setParameter(VstInt32 index, float value) {
             designHighBand();
             break;
         case kReset:
-            reset(value);
+            // A momentary trigger: a press (0.5 or more) resets, anything
+            // else, a host restoring the saved 0 included, changes nothing.
+            if (value >= kResetPressed) reset();
             return;
     }
     updateEditor(index, value);
@@ -155,8 +159,7 @@ void Faroll::updateEditor(VstInt32 index, float value) {
 }
 
 // Every band back to 0 dB and its middle frequency; the program record stays.
-void Faroll::reset(float value) {
-    resetValue.store(truncated(value), kRelaxed);
+void Faroll::reset() {
     for (auto* v : {&lowGain, &midGain, &highGain, &lowFreq, &midFreq, &highFreq})
         v->store(0.5f, kRelaxed);
     for (auto* c : {&lowCut, &midCut, &highCut}) c->store(1, kRelaxed);
@@ -218,8 +221,7 @@ float Faroll::getParameter(VstInt32 index) {
         case kLowFreq: return lowFreq.load(kRelaxed);
         case kMidFreq: return midFreq.load(kRelaxed);
         case kHighFreq: return highFreq.load(kRelaxed);
-        case kReset: return static_cast<float>(resetValue.load(kRelaxed));
-        default: return 0.0f;
+        default: return 0.0f;  // Reset, a trigger, always reads released
     }
 }
 
@@ -235,7 +237,7 @@ void Faroll::getParameterDisplay(VstInt32 index, char* text) {
         case kLowFreq: return float2string(lowFreqHz.load(kRelaxed), text, n);
         case kMidFreq: return float2string(midFreqHz.load(kRelaxed), text, n);
         case kHighFreq: return float2string(highFreqHz.load(kRelaxed), text, n);
-        case kReset: return int2string(resetValue.load(kRelaxed), text, n);
+        case kReset: return int2string(0, text, n);  // an empty text
         default: return;
     }
 }

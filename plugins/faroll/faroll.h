@@ -43,6 +43,9 @@ public:
 
     // Any thread. value is normalised (0 to 1); index 0 to 9, others ignored.
     // Redesigns the band the parameter affects at the current sample rate.
+    // Reset (9) is a momentary trigger: 0.5 or more returns parameters 0 to
+    // 8 to their defaults (the program record keeps its values), a smaller
+    // value does nothing, and it always reads back 0.
     void setParameter(VstInt32 index, float value) override;
     float getParameter(VstInt32 index) override;
     void getParameterDisplay(VstInt32 index, char* text) override;
@@ -60,7 +63,7 @@ protected:
     void sampleRateChanged() override;
 
 private:
-    void reset(float value);
+    void reset();
     void designLowBand();
     void designMidBand();
     void designHighBand();
@@ -72,7 +75,6 @@ private:
     std::atomic<float> lowGain{0.5f}, midGain{0.5f}, highGain{0.5f};
     std::atomic<float> lowFreq{0.5f}, midFreq{0.5f}, highFreq{0.5f};
     std::atomic<int> lowCut{1}, midCut{1}, highCut{1};
-    std::atomic<int> resetValue{0};
     std::atomic<float> lowGainDb{0.0f}, highGainDb{0.0f}, midSectionDb{0.0f}, midGainDb{0.0f};
     std::atomic<float> lowFreqHz{0.0f}, midFreqHz{0.0f}, highFreqHz{0.0f}, highDesignHz{0.0f};
     std::atomic<bool> rateSupported{true};  // the base's rate is 44100 Hz or more

@@ -30,7 +30,9 @@ float highFromHz(float hz) {
 }
 // A cut switch that is on cuts its band: the effect plays a band at 1 only.
 float fromCut(float cut) { return cut >= 0.5f ? 0.0f : 1.0f; }
-float trigger(float) { return 1.0f; }
+// Reset's port value is the parameter's: 1 presses it; the effect ignores
+// anything below 0.5, and the adapter never sends the default 0.
+float trigger(float control) { return control; }
 
 constexpr lv2desc::ControlPort kPorts[] = {
     {"low_gain", "Low Gain", ControlKind::continuous, -96, 6, 0, "db", nullptr, Faroll::kLowGain, gainFromDb},

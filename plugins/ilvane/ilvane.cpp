@@ -42,13 +42,8 @@ float designFrequency(float frequencyHz, float rate) {
     return std::fmin(frequencyHz, rate * kMaxFrequencyPerRate);
 }
 
-// Truncation toward zero of a host's value, defined for every float.
-VstInt32 truncateToInt(float value) {
-    if (std::isnan(value)) return 0;
-    if (value >= 2147483647.0f) return 2147483647;
-    if (value <= -2147483648.0f) return -2147483647 - 1;
-    return static_cast<VstInt32>(value);
-}
+// The least Reset value that counts as a press (NaN never does).
+constexpr float kResetPressed = 0.5f;
 
 }  // namespace
 
@@ -128,9 +123,11 @@ void Ilvane::setParameter(VstInt32 index, float value) {
         updateEditor(1, value);
         break;
     case 2:
-        // Only the live values return to 0 dB; the program keeps its gains.
+        // A momentary trigger: a press (0.5 or more) resets, anything else,
+        // a host restoring the saved 0 included, changes nothing. Only the
+        // live values return to 0 dB; the program keeps its gains.
+        if (!(value >= kResetPressed)) break;
         designs.update([&](ShelfDesign& d) {
-            resetValue.store(truncateToInt(value), std::memory_order_relaxed);
             lowGain.store(0.5f, std::memory_order_relaxed);
             highGain.store(0.5f, std::memory_order_relaxed);
             const float db = gainDbFromNormalized(0.5f);
@@ -151,7 +148,7 @@ float Ilvane::getParameter(VstInt32 index) {
     switch (index) {
     case 0: return lowGain.load(std::memory_order_relaxed);
     case 1: return highGain.load(std::memory_order_relaxed);
-    case 2: return static_cast<float>(resetValue.load(std::memory_order_relaxed));
+    // Reset, a trigger, always reads released.
     default: return 0.0f;
     }
 }
@@ -179,7 +176,7 @@ void Ilvane::getParameterDisplay(VstInt32 index, char* text) {
     switch (index) {
     case 0: float2string(lowGainDb.load(std::memory_order_relaxed), text, 8); break;
     case 1: float2string(highGainDb.load(std::memory_order_relaxed), text, 8); break;
-    case 2: int2string(resetValue.load(std::memory_order_relaxed), text, 8); break;
+    case 2: int2string(0, text, 8); break;  // Reset: an empty text
     default: break;
     }
 }

@@ -25,7 +25,9 @@ public:
                                 VstInt32 sampleFrames) override;
 
     // Any thread. 0 Low Gain, 1 High Gain (normalised 0..1 maps to -12..+12 dB),
-    // 2 Reset (any value returns both gains to 0 dB).
+    // 2 Reset, a momentary trigger: 0.5 or more returns both live gains to
+    // 0 dB (the program keeps its gains), a smaller value does nothing, and
+    // it always reads back 0.
     void setParameter(VstInt32 index, float value) override;
     float getParameter(VstInt32 index) override;
 
@@ -55,7 +57,6 @@ private:
     std::atomic<float> lowGainDb{0.0f};
     std::atomic<float> highGain{0.5f};
     std::atomic<float> highGainDb{0.0f};
-    std::atomic<VstInt32> resetValue{0};
 
     Published<ShelfDesign> designs;
     ShelfPair<float> shelves32;   // audio thread

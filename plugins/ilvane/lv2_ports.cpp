@@ -12,7 +12,9 @@ using lv2desc::ControlKind;
 
 // dB to the normalised value whose gain, (2v - 1) * 12, is that dB.
 float gainFromDb(float db) { return static_cast<float>((double(db) + 12.0) / 24.0); }
-float trigger(float) { return 1.0f; }
+// Reset's port value is the parameter's: 1 presses it; the effect ignores
+// anything below 0.5, and the adapter never sends the default 0.
+float trigger(float control) { return control; }
 
 constexpr lv2desc::ControlPort kPorts[] = {
     {"low_gain", "Low Gain", ControlKind::continuous, -12.0f, 12.0f, 0.0f, "db", nullptr, Ilvane::kLowGain,

@@ -1,6 +1,8 @@
 // Ardour 7 as the host: its VST scanner records each plug-in as the plug-in
-// describes itself, and a headless session that runs the probe signal
-// through the plug-in exports what vsthost renders from the same input.
+// describes itself, a headless session that runs the probe signal through
+// the plug-in exports what vsthost renders from the same input (at 48 and
+// 96 kHz), and a saved session reopened in a new process comes back with
+// every parameter and the same sound.
 #include <dirent.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -40,6 +42,8 @@ const std::string kLuaSession = "/usr/bin/ardour7-lua";
 const std::string kPresetId = "8c1e5b0e-3f7a-4d52-9b61-4a2f0e9d7c31";  // float_wav.preset
 constexpr int kRate = 48000;
 constexpr long kFrames = 2 * kRate;
+// One Ardour run may take this long before it is stopped (seconds).
+constexpr const char* kArdourTimeout = "240";
 
 // The probe signal of probe_signal.lua: sample t of channel c.
 float probeSample(std::int64_t t, int channel) {
@@ -86,6 +90,13 @@ struct ArdourHome {
 
 bool ardourInstalled() { return exists(kScanner) && exists(kLuaSession); }
 
+// A session script run by ardour7-lua, stopped after kArdourTimeout seconds
+// (exit status 124) and killed 10 seconds later if it will not stop.
+ToolResult runArdourScript(const std::string& script, const std::vector<std::string>& environment) {
+    return runProgram("/usr/bin/timeout", {"--kill-after=10", kArdourTimeout, kLuaSession, kFiles + "/" + script},
+                      environment);
+}
+
 // What Ardour's scanner recorded: the attributes of the cache's VST2Info.
 std::map<std::string, std::string> scannerRecord(const ArdourHome& home) {
     std::map<std::string, std::string> fields;
@@ -107,36 +118,91 @@ std::map<std::string, std::string> scannerRecord(const ArdourHome& home) {
     return fields;
 }
 
-// The headless session of export_through_plugin.lua. Ardour 7.3's exporter
-// now and then corrupts its heap and dies by a signal: such a run is retried
-// (a bounded number of times). Returns the samples of silence the plug-in ran
-// before the export began, or -1.
-// extra: more of the script's settings (NAME=VALUE). value is the text the
-// script reads.
-long exportThroughArdour(const ArdourHome& home, const std::string& name, const std::string& pluginId, int parameter,
-                         const std::string& value, std::string& log, const std::vector<std::string>& extra = {}) {
+// One run of export_through_plugin.lua: the session's folder, each parameter
+// the plug-in reported, and the samples of silence it ran before the export
+// began (-1 when the run failed; log says why).
+struct SessionRun {
+    std::string session;
+    std::vector<float> parameters;
+    long silence = -1;
+    std::string log;
+};
+
+// settings: the script's settings (NAME=VALUE) besides the folders. A new
+// session is made in a folder of its own; reopen names a saved one to open
+// instead. Ardour 7.3's exporter now and then corrupts its heap and dies by a
+// signal: such a run is retried (a bounded number of times, a new session in
+// a new folder).
+SessionRun runSession(const ArdourHome& home, const std::string& name, const std::vector<std::string>& settings,
+                      const std::string& reopen = "") {
+    SessionRun run;
     for (int attempt = 1; attempt <= 4; ++attempt) {
-        std::string session = home.root / (name + "-session-" + std::to_string(attempt));
+        run.session = reopen.empty() ? home.root / (name + "-session-" + std::to_string(attempt)) : reopen;
         auto environment = home.environment();
         environment.insert(environment.end(),
-                           {"PROBE_SESSION=" + session, "PROBE_OUT=" + home.out, "PROBE_NAME=" + name,
-                            "PROBE_FRAMES=" + std::to_string(kFrames), "PROBE_PLUGIN=" + pluginId,
-                            "PROBE_PARAM=" + std::to_string(parameter), "PROBE_VALUE=" + value,
-                            "PROBE_PRESET=" + kPresetId});
-        environment.insert(environment.end(), extra.begin(), extra.end());
-        ToolResult r = runProgram(kLuaSession, {kFiles + "/export_through_plugin.lua"}, environment);
-        log += "attempt " + std::to_string(attempt) + ": status " + std::to_string(r.status) + "\n" + r.err;
+                           {"PROBE_SESSION=" + run.session, "PROBE_OUT=" + home.out, "PROBE_NAME=" + name,
+                            "PROBE_FRAMES=" + std::to_string(kFrames), "PROBE_PRESET=" + kPresetId});
+        if (!reopen.empty()) environment.push_back("PROBE_MODE=reopen");
+        environment.insert(environment.end(), settings.begin(), settings.end());
+        ToolResult r = runArdourScript("export_through_plugin.lua", environment);
+        run.log += "attempt " + std::to_string(attempt) + ": status " + std::to_string(r.status) + "\n" + r.out + r.err;
         std::smatch m;
-        if (r.status == 0 && std::regex_search(r.err, m, std::regex("exported after (-?[0-9]+) samples")))
-            return std::stol(m[1]);
-        if (r.status != -1) return -1;  // a failure of its own, not a crash: retrying will not help
+        if (r.status == 0 && std::regex_search(r.err, m, std::regex("exported after (-?[0-9]+) samples"))) {
+            std::regex param("param ([0-9]+) = (\\S+)");
+            for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), param); it != std::sregex_iterator(); ++it) {
+                if (std::stoul((*it)[1]) != run.parameters.size()) return run;  // out of order
+                run.parameters.push_back(std::strtof((*it)[2].str().c_str(), nullptr));
+            }
+            run.silence = std::stol(m[1]);
+            return run;
+        }
+        if (r.status != -1) return run;  // a failure of its own, not a crash: retrying will not help
     }
-    return -1;
+    return run;
 }
 
-void writeFloatWav(const std::string& path, const std::vector<float>& interleaved) {
+// A new session with one parameter set (for a VST plug-in after selecting
+// program 0), exported as name.wav. value is the text the script reads.
+// extra: more of the script's settings. Returns the silence before the
+// export, or -1.
+long exportThroughArdour(const ArdourHome& home, const std::string& name, const std::string& pluginId, int parameter,
+                         const std::string& value, std::string& log, const std::vector<std::string>& extra = {},
+                         int rate = kRate) {
+    std::vector<std::string> settings = {"PROBE_RATE=" + std::to_string(rate), "PROBE_PLUGIN=" + pluginId,
+                                         "PROBE_PROGRAM=0", "PROBE_SETS=" + std::to_string(parameter) + "=" + value};
+    if (pluginId.empty()) settings = {"PROBE_RATE=" + std::to_string(rate)};
+    settings.insert(settings.end(), extra.begin(), extra.end());
+    SessionRun run = runSession(home, name, settings);
+    log += run.log;
+    return run.silence;
+}
+
+// What a host reads from a fresh instance of a library.
+struct FreshInstance {
+    VstInt32 uniqueId = 0;
+    int numPrograms = 0;
+    std::vector<float> values;  // every parameter
+};
+
+FreshInstance freshInstance(const std::string& library) {
+    FreshInstance fresh;
+    std::string error;
+    auto lib = hosting::Library::load(library, error);
+    EXPECT_TRUE(lib) << error;
+    if (!lib) return fresh;
+    hosting::Host host;
+    auto plugin = hosting::Plugin::create(*lib, host);
+    EXPECT_TRUE(plugin);
+    if (!plugin) return fresh;
+    fresh.uniqueId = plugin->effect()->uniqueID;
+    fresh.numPrograms = plugin->effect()->numPrograms;
+    for (int i = 0; i < plugin->effect()->numParams; ++i) fresh.values.push_back(plugin->getParameter(i));
+    return fresh;
+}
+
+void writeFloatWav(const std::string& path, const std::vector<float>& interleaved, int rate = kRate) {
     SF_INFO info{};
-    info.samplerate = kRate;
+    info.samplerate = rate;
     info.channels = 2;
     info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
     SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
@@ -173,15 +239,19 @@ TEST(Ardour, ExportsTheProbeSignalUnchanged) {
             ASSERT_EQ(static_cast<float>(dry.at(t, c)), probeSample(t, c)) << "frame " << t << " channel " << c;
 }
 
-// Ardour's export wet.wav equals vsthost's render of the VST 2 library at
-// the setting (--set options, in order), after the silence Ardour ran first.
+// Ardour's export (exportName.wav, at rate Hz) equals vsthost's render of the
+// VST 2 library at the setting, after the silence Ardour ran first. sets: the
+// values of vsthost's --set options, in order; an entry "--program=N" gives
+// --program N instead.
 // slack: how many 512-frame blocks earlier the setting may have reached the
 // plug-in than the silence counted shows (an LV2 plug-in takes a new control
 // value at its next run, which may fall before the script starts counting).
 void expectVsthostAgrees(const ArdourHome& home, long silence, const std::string& library,
-                         const std::vector<std::string>& sets, const char* name, int slack = 0) {
-    Audio ardour = readAudio(home.out + "/wet.wav");
+                         const std::vector<std::string>& sets, const char* name, int slack = 0,
+                         const std::string& exportName = "wet", int rate = kRate) {
+    Audio ardour = readAudio(home.out + "/" + exportName + ".wav");
     ASSERT_EQ(ardour.frames(), kFrames);
+    ASSERT_EQ(ardour.info.samplerate, rate);
 
     // vsthost renders the same samples, after as much silence as Ardour ran
     // the plug-in through before its export (an effect that changes over
@@ -190,10 +260,14 @@ void expectVsthostAgrees(const ArdourHome& home, long silence, const std::string
     long ran = silence;
     for (int blocks = 0; blocks <= slack && difference > 0; ++blocks) {
         const long before = silence + 512L * blocks;
-        writeFloatWav(home.root / "in.wav", probeInput(before));
+        writeFloatWav(home.root / "in.wav", probeInput(before), rate);
         std::vector<std::string> args = {"render", library, home.root / "in.wav", home.root / "vsthost.wav",
                                          "--block", "512", "--quiet"};
-        for (const auto& set : sets) args.insert(args.end(), {"--set", set});
+        for (const auto& set : sets) {
+            const bool option = set.compare(0, 2, "--") == 0;
+            args.insert(args.end(), {option ? set.substr(0, set.find('=')) : "--set",
+                                     option ? set.substr(set.find('=') + 1) : set});
+        }
         ToolResult render = vsthost(args);
         ASSERT_EQ(render.status, 0) << render.err;
         Audio ours = readAudio(home.root / "vsthost.wav");
@@ -214,6 +288,7 @@ void expectVsthostAgrees(const ArdourHome& home, long silence, const std::string
     const double wetness = largestDifference(dry, 0, ardour, kFrames);
     std::printf("%s: Ardour vs vsthost largest difference %.3g; vs the dry signal %.3g; %ld frames of silence first\n",
                 name, difference, wetness, ran);
+    std::fflush(stdout);  // before vsthost's process starts with a copy of the buffer
     testing::Test::RecordProperty("ardour_vs_vsthost", std::to_string(difference));
     // Both hosts hand the plug-in the same 32-bit samples in 512-frame blocks:
     // they agree to the last rounding of a 32-bit sample of about unit size.
@@ -300,6 +375,166 @@ TEST_P(ArdourHost, ScannerRecordsThePluginAndASessionExportMatchesVsthost) {
 INSTANTIATE_TEST_SUITE_P(Plugins, ArdourHost, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
+// The same session at 96 kHz. Ardour makes the plug-in at the default rate
+// and gives it the session's rate before any parameter, so every design the
+// one setting leaves untouched must follow the rate: the export equals
+// vsthost's render with that setting, and its render with every parameter
+// given again after the rate.
+class ArdourHost96k : public testing::TestWithParam<Case> {};
+
+TEST_P(ArdourHost96k, ASessionExportMatchesVsthostAtTheSessionsRate) {
+    if (!ardourInstalled()) FAIL() << "Ardour 7 is not installed (apt-get install ardour)";
+    const Case& c = GetParam();
+    constexpr int kRate96 = 96000;
+    ArdourHome home;
+    const std::string library = home.install(c.library);
+    const FreshInstance fresh = freshInstance(library);
+    ASSERT_FALSE(fresh.values.empty());
+    const VstInt32 uniqueId = fresh.uniqueId;
+    std::vector<std::string> everyParameter;
+    for (int i = 0; i < static_cast<int>(fresh.values.size()); ++i) {
+        char set[64];
+        std::snprintf(set, sizeof set, "%d=%.9g", i, i == c.parameter ? c.value : fresh.values[i]);
+        everyParameter.push_back(set);
+    }
+    ToolResult scan = runProgram(kScanner, {"-f", library}, home.environment());
+    ASSERT_EQ(scan.status, 0) << scan.err;
+    std::string log;
+    const long silence = exportThroughArdour(home, "wet", std::to_string(uniqueId), c.parameter, std::to_string(c.value),
+                                             log, {}, kRate96);
+    ASSERT_GE(silence, 0) << log;
+    const std::string name = std::string(c.name) + " at 96 kHz";
+    // A cycle or two may run between the setting and the start of the count
+    // (which matters to an effect that changes over time).
+    constexpr int kSlack = 4;
+    expectVsthostAgrees(home, silence, library, {std::to_string(c.parameter) + "=" + std::to_string(c.value)},
+                        name.c_str(), kSlack, "wet", kRate96);
+    expectVsthostAgrees(home, silence, library, everyParameter, (name + ", every parameter given").c_str(), kSlack,
+                        "wet", kRate96);
+}
+
+INSTANTIATE_TEST_SUITE_P(Plugins, ArdourHost96k, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// A saved session reopened in a new process, as a user reopens a project.
+struct ReopenCase {
+    const char* name;
+    const char* library;
+    int program;  // chosen as a user picks a preset before the settings; -1: none (one program only)
+    std::vector<std::pair<int, float>> sets;  // then these parameters (index, normalised value)
+    // The effect changes over time (a sweep), so its export depends on the
+    // silence run before it, which differs between runs.
+    bool sweeps = false;
+};
+
+const std::vector<ReopenCase> kReopenCases = {
+#ifdef ARDOUR_PLUGIN_Tarn
+    // Frequencies, a Q, gains and the limiter on.
+    {"Tarn", ARDOUR_PLUGIN_Tarn, 3, {{0, 0.3f}, {1, 0.4f}, {4, 0.6f}, {6, 0.8f}, {8, 0.25f}, {9, 1.0f}}},
+#endif
+#ifdef ARDOUR_PLUGIN_Vesk
+    // Input, three bands and output.
+    {"Vesk", ARDOUR_PLUGIN_Vesk, 5, {{0, 0.6f}, {3, 0.2f}, {12, 0.9f}, {17, 0.7f}, {19, 0.45f}}},
+#endif
+#ifdef ARDOUR_PLUGIN_Faroll
+    // Every gain and two frequencies moved, the low band cut.
+    {"Faroll", ARDOUR_PLUGIN_Faroll, 7, {{0, 0.8f}, {1, 0.3f}, {2, 0.65f}, {3, 0.0f}, {7, 0.9f}, {8, 0.4f}}},
+#endif
+#ifdef ARDOUR_PLUGIN_Gelmira
+    // Both input cut filters, the root, bank gains and the mix.
+    {"Gelmira", ARDOUR_PLUGIN_Gelmira, -1, {{0, 0.7f}, {1, 0.2f}, {2, 0.3f}, {4, 0.5f}, {6, 0.3f}, {10, 0.1f}, {11, 0.6f}}},
+#endif
+#ifdef ARDOUR_PLUGIN_Hoverin
+    // Mix, feedback, range and lowest frequency.
+    {"Hoverin", ARDOUR_PLUGIN_Hoverin, -1, {{0, 0.7f}, {1, 0.4f}, {3, 0.5f}, {4, 0.3f}}, true},
+#endif
+#ifdef ARDOUR_PLUGIN_Ilvane
+    // Both gains off 0 dB.
+    {"Ilvane", ARDOUR_PLUGIN_Ilvane, 2, {{0, 0.85f}, {1, 0.3f}}},
+#endif
+};
+
+void PrintTo(const ReopenCase& c, std::ostream* os) { *os << c.name << ", program " << c.program; }
+
+class ArdourReopen : public testing::TestWithParam<ReopenCase> {};
+
+// Saved at a program and settings, reopened in a new process: every
+// parameter reads back exactly and the export is bit for bit the one made
+// before saving.
+TEST_P(ArdourReopen, ASavedSessionComesBackAsItWasSaved) {
+    if (!ardourInstalled()) FAIL() << "Ardour 7 is not installed (apt-get install ardour)";
+    const ReopenCase& c = GetParam();
+    ArdourHome home;
+    const std::string library = home.install(c.library);
+    const FreshInstance fresh = freshInstance(library);
+    const int numParams = static_cast<int>(fresh.values.size());
+    ASSERT_GT(numParams, 0);
+    ASSERT_LT(c.program, fresh.numPrograms);
+    ToolResult scan = runProgram(kScanner, {"-f", library}, home.environment());
+    ASSERT_EQ(scan.status, 0) << scan.err;
+
+    std::string sets;
+    std::vector<std::string> before;
+    if (c.program >= 0) before.push_back("--program=" + std::to_string(c.program));
+    for (const auto& [index, value] : c.sets) {
+        char set[64];
+        std::snprintf(set, sizeof set, "%d=%.9g", index, static_cast<double>(value));
+        sets += std::string(sets.empty() ? "" : " ") + set;
+        before.push_back(set);
+    }
+    SessionRun saved = runSession(home, "before", {"PROBE_MODE=save", "PROBE_RATE=" + std::to_string(kRate),
+                                                   "PROBE_PLUGIN=" + std::to_string(fresh.uniqueId),
+                                                   "PROBE_PROGRAM=" + (c.program >= 0 ? std::to_string(c.program) : ""),
+                                                   "PROBE_SETS=" + sets});
+    ASSERT_GE(saved.silence, 0) << saved.log;
+    ASSERT_EQ(saved.parameters.size(), static_cast<size_t>(numParams)) << saved.log;
+    SessionRun reopened = runSession(home, "after", {}, saved.session);
+    ASSERT_GE(reopened.silence, 0) << reopened.log;
+    ASSERT_EQ(reopened.parameters.size(), static_cast<size_t>(numParams)) << reopened.log;
+
+    double worstParameter = 0;
+    std::vector<std::string> restored;
+    for (int i = 0; i < numParams; ++i) {
+        EXPECT_EQ(reopened.parameters[i], saved.parameters[i]) << "parameter " << i;
+        worstParameter = std::max(worstParameter, std::fabs(double(reopened.parameters[i]) - saved.parameters[i]));
+        char set[64];
+        std::snprintf(set, sizeof set, "%d=%.9g", i, static_cast<double>(reopened.parameters[i]));
+        restored.push_back(set);
+    }
+    // The settings took: the parameters set read back what was set.
+    for (const auto& [index, value] : c.sets) EXPECT_EQ(saved.parameters[index], value) << "parameter " << index;
+
+    Audio first = readAudio(home.out + "/before.wav"), second = readAudio(home.out + "/after.wav");
+    ASSERT_EQ(first.frames(), kFrames);
+    ASSERT_EQ(second.frames(), kFrames);
+    const double worstAudio = largestDifference(first, 0, second, kFrames);
+    std::printf("%s: reopened with %d parameters, largest difference %.3g; export largest difference %.3g "
+                "(%ld and %ld frames of silence first)\n",
+                c.name, numParams, worstParameter, worstAudio, saved.silence, reopened.silence);
+    std::fflush(stdout);
+    testing::Test::RecordProperty("parameter_difference", std::to_string(worstParameter));
+    testing::Test::RecordProperty("export_difference", std::to_string(worstAudio));
+    if (!c.sweeps || saved.silence == reopened.silence) {
+        EXPECT_EQ(worstAudio, 0.0) << "the reopened session sounds different";
+        if (worstAudio != 0.0) {  // which of the two is not what vsthost renders?
+            expectVsthostAgrees(home, saved.silence, library, before, c.name, 0, "before");
+            expectVsthostAgrees(home, reopened.silence, library, restored, (std::string(c.name) + " reopened").c_str(),
+                                0, "after");
+        }
+    } else {
+        // Each export is what vsthost renders after the silence its run had:
+        // the saved settings, and the restored values given in index order.
+        // (The saving run counts from just after its settings, which a cycle
+        // or two may run between; the reopened one from its first cycle.)
+        expectVsthostAgrees(home, saved.silence, library, before, c.name, 4, "before");
+        expectVsthostAgrees(home, reopened.silence, library, restored, (std::string(c.name) + " reopened").c_str(), 0,
+                            "after");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Plugins, ArdourReopen, testing::ValuesIn(kReopenCases),
+                         [](const testing::TestParamInfo<ReopenCase>& info) { return std::string(info.param.name); });
+
 // The LV2 builds in Ardour: one control port set in its units.
 struct Lv2Case {
     const char* name;
@@ -349,7 +584,7 @@ TEST_P(ArdourLv2Host, ASessionExportMatchesTheVst2Build) {
     std::string log;
     const std::string uri = std::string(lv2desc::kUriBase) + d.uriName;
     const long silence = exportThroughArdour(home, "wet", uri, control, c.value, log,
-                                             {"PROBE_LV2=1", std::string("LV2_PATH=") + ARDOUR_LV2_BUNDLES});
+                                             {"PROBE_LV2=1", "PROBE_PROGRAM=", std::string("LV2_PATH=") + ARDOUR_LV2_BUNDLES});
     ASSERT_GE(silence, 0) << log;
     char set[64];
     std::snprintf(set, sizeof set, "%d=%.9g", port.parameter,

@@ -1,15 +1,25 @@
 -- Headless Ardour session for the tests (run by ardour7-lua): one stereo
 -- track whose only source is the probe signal, optionally one Linux VST or
--- LV2 plug-in after it with one parameter set, exported as a float WAV.
+-- LV2 plug-in after it at a program and settings, exported as a float WAV.
+-- The session may be saved, and a saved one reopened by a later run (a new
+-- process), as a user reopens a project. Every run prints each parameter the
+-- plug-in then reports ("param INDEX = VALUE", with the digits that fix a
+-- 32-bit float).
 -- Settings come from the environment:
---   PROBE_SESSION  folder for the new session       PROBE_OUT    export folder
---   PROBE_NAME     export file name (no extension)  PROBE_FRAMES frames to export
+--   PROBE_MODE     empty: a new session; "save": a new session, saved before
+--                  the export; "reopen": the saved session in PROBE_SESSION
+--   PROBE_SESSION  the session's folder
+--   PROBE_RATE     a new session's sample rate (48000 when not given)
+--   PROBE_OUT      export folder             PROBE_NAME    export file name (no extension)
+--   PROBE_FRAMES   frames to export          PROBE_PRESET  the export preset's ID
 --   PROBE_PLUGIN   unique ID in decimal (an LV2 plug-in: its URI), empty for
 --                  the dry signal
 --   PROBE_LV2      non-empty: PROBE_PLUGIN is an LV2 plug-in
---   PROBE_PARAM, PROBE_VALUE  parameter index and value (normalised, set after
---                  selecting program 0; an LV2 plug-in's: the control port's
---                  number among the controls and its value in its units)
+--   PROBE_PROGRAM  a VST program to select first, as a user picks a preset
+--                  (empty: none)
+--   PROBE_SETS     then these parameters, "INDEX=VALUE" separated by spaces
+--                  (normalised; an LV2 plug-in's: the control port's number
+--                  among the controls and its value in its units)
 -- Leaves with os.exit: Ardour 7.3 may corrupt its heap when an export is
 -- destroyed or the session closed after an export.
 local function say (...)
@@ -19,42 +29,72 @@ local function say (...)
 end
 local function fail (...) say ("FAILED:", ...) os.exit (3) end
 
-local rate = 48000
+local mode = os.getenv ("PROBE_MODE") or ""
+local folder = os.getenv ("PROBE_SESSION")
+local rate = tonumber (os.getenv ("PROBE_RATE") or "48000")
 AudioEngine:set_backend ("None (Dummy)", "", "")
 AudioEngine:set_device_name ("Silence")
 AudioEngine:set_sample_rate (rate)
 AudioEngine:set_buffer_size (512)
 if AudioEngine:start (false) ~= 0 then fail ("the audio engine did not start") end
 
-Session = create_session (os.getenv ("PROBE_SESSION"), "probe", rate)
-if not Session then fail ("no session") end
+local source, plugin
+if mode == "reopen" then
+	Session = load_session (folder, "probe")
+	if not Session then fail ("the saved session did not open") end
+	local track = Session:route_by_name ("probe")
+	if track:isnil () then fail ("the track is gone") end
+	source = track:nth_plugin (0)
+	plugin = track:nth_plugin (1)
+else
+	Session = create_session (folder, "probe", rate)
+	if not Session then fail ("no session") end
+	local track = Session:new_audio_track (2, 2, nil, 1, "probe", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true):front ()
+	source = ARDOUR.LuaAPI.new_luaproc (Session, "Joralt Probe Signal")
+	if source:isnil () then fail ("the probe signal script was not found") end
+	track:add_processor_by_index (source, 0, nil, true)
 
-local track = Session:new_audio_track (2, 2, nil, 1, "probe", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true):front ()
-local source = ARDOUR.LuaAPI.new_luaproc (Session, "Joralt Probe Signal")
-if source:isnil () then fail ("the probe signal script was not found") end
-track:add_processor_by_index (source, 0, nil, true)
-
-local id = os.getenv ("PROBE_PLUGIN") or ""
-local lv2 = (os.getenv ("PROBE_LV2") or "") ~= ""
-if id ~= "" then
-	local kind = lv2 and ARDOUR.PluginType.LV2 or ARDOUR.PluginType.LXVST
-	local plugin = ARDOUR.LuaAPI.new_plugin (Session, id, kind, "")
-	if plugin:isnil () then fail ("Ardour did not find the plug-in with ID", id) end
-	track:add_processor_by_index (plugin, 1, nil, true)
-	if not lv2 then
-		-- Program 0, chosen as a user picks a preset: the plug-in applies it at
-		-- the session's rate, as vsthost does before its settings.
-		local program = plugin:to_insert ():plugin (0):preset_by_uri ("VST:" .. id .. ":0000")
-		if not program or not plugin:to_insert ():plugin (0):load_preset (program) then fail ("cannot select program 0") end
+	local id = os.getenv ("PROBE_PLUGIN") or ""
+	local lv2 = (os.getenv ("PROBE_LV2") or "") ~= ""
+	if id ~= "" then
+		local kind = lv2 and ARDOUR.PluginType.LV2 or ARDOUR.PluginType.LXVST
+		plugin = ARDOUR.LuaAPI.new_plugin (Session, id, kind, "")
+		if plugin:isnil () then fail ("Ardour did not find the plug-in with ID", id) end
+		track:add_processor_by_index (plugin, 1, nil, true)
+		-- The program applies at the session's rate, as vsthost's --program
+		-- does before its settings.
+		local program = tonumber (os.getenv ("PROBE_PROGRAM") or "")
+		if program then
+			local p = plugin:to_insert ():plugin (0)
+			local preset = p:preset_by_uri (string.format ("VST:%s:%04d", id, program))
+			if not preset or not p:load_preset (preset) then fail ("cannot select program", program) end
+		end
+		for index, value in string.gmatch (os.getenv ("PROBE_SETS") or "", "(%d+)=(%S+)") do
+			if not ARDOUR.LuaAPI.set_processor_param (plugin, tonumber (index), tonumber (value)) then
+				fail ("cannot set parameter", index)
+			end
+			say ("plug-in", plugin:display_name (), "parameter", index, "=", value)
+		end
 	end
-	local index, value = tonumber (os.getenv ("PROBE_PARAM")), tonumber (os.getenv ("PROBE_VALUE"))
-	if not ARDOUR.LuaAPI.set_processor_param (plugin, index, value) then fail ("cannot set parameter", index) end
-	say ("plug-in", plugin:display_name (), "parameter", index, "=", value)
+	if mode == "save" and Session:save_state ("", false, false, false, false, false) ~= 0 then
+		fail ("the session was not saved")
+	end
 end
--- From here the probe counts the silence the plug-in runs before the export
--- starts (an effect that changes over time depends on it).
+
+if plugin and not plugin:isnil () then
+	local p = plugin:to_insert ():plugin (0)
+	for i = 0, p:parameter_count () - 1 do
+		io.stdout:write (string.format ("param %d = %.9g\n", i, ARDOUR.LuaAPI.get_processor_param (plugin, i, true)))
+	end
+	io.stdout:flush ()
+end
+
+-- The probe counts the silence the plug-in runs before the export starts (an
+-- effect that changes over time depends on it): in a new session from here,
+-- after the settings; in a reopened one from its first cycle, which comes
+-- after the plug-in's state was restored.
 local shm = source:to_insert ():plugin (0):to_luaproc ():shmem ()
-shm:atomic_set_int (0, 1)
+if mode ~= "reopen" then shm:atomic_set_int (0, 1) end
 
 local export = Session:simple_export ()
 if not export:set_preset (os.getenv ("PROBE_PRESET")) then fail ("the float WAV export preset was not found") end

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "faroll_fixture.h"
 
@@ -116,21 +118,56 @@ TEST(FarollParameters, OnlyOnePointZeroPlaysACutSwitch) {
     EXPECT_EQ(f->parameterDisplay(kLowGain), "4.800000");  // the knob, even while cut
 }
 
-TEST(FarollParameters, ResetByAnyValueKeepsTheProgramRecord) {
-    for (float value : {0.0f, 1.0f, 0.7f}) {
-        SCOPED_TRACE(value);
+// Reset is a momentary trigger: a press (0.5 or more) returns the live
+// values to their defaults and leaves the program record alone; a smaller
+// value changes nothing. Either way it reads back 0 with an empty display.
+TEST(FarollParameters, ResetIsAMomentaryTrigger) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        float value;
+        bool resets;
+    } rows[] = {{1.0f, true},   {0.5f, true},    {7.0f, true},  {0.0f, false},
+                {0.49999997f, false}, {-1.0f, false}, {nan, false}};
+    const float before[9] = {0.1f, 0.2f, 0.3f, 0.0f, 1.0f, 0.0f, 0.7f, 0.8f, 0.9f};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.value);
         FarollInstance f;
-        const float before[9] = {0.1f, 0.2f, 0.3f, 0.0f, 1.0f, 0.0f, 0.7f, 0.8f, 0.9f};
         for (int i = 0; i < 9; ++i) f->setParameter(i, before[i]);
-        f->setParameter(kReset, value);
-        EXPECT_EQ(f->getParameter(kReset), std::trunc(value));
-        for (int i = 0; i < 9; ++i)
-            EXPECT_EQ(f->getParameter(i), i >= kLowCut && i <= kHighCut ? 1.0f : 0.5f) << i;
-        EXPECT_EQ(f->parameterDisplay(kHighFreq), "3000.000");
-        EXPECT_EQ(f->parameterDisplay(kMidGain), "0.000000");
+        const std::string highFreq = f->parameterDisplay(kHighFreq), midGain = f->parameterDisplay(kMidGain);
+        f->setParameter(kReset, r.value);
+        EXPECT_EQ(f->getParameter(kReset), 0.0f);
+        EXPECT_EQ(f->parameterDisplay(kReset), "");
+        for (int i = 0; i < 9; ++i) {
+            const float reset = i >= kLowCut && i <= kHighCut ? 1.0f : 0.5f;
+            EXPECT_EQ(f->getParameter(i), r.resets ? reset : before[i]) << i;
+        }
+        EXPECT_EQ(f->parameterDisplay(kHighFreq), r.resets ? "3000.000" : highFreq);
+        EXPECT_EQ(f->parameterDisplay(kMidGain), r.resets ? "0.000000" : midGain);
         f->setProgram(0);
         for (int i = 0; i < 9; ++i) EXPECT_EQ(f->getParameter(i), before[i]) << i;
     }
+}
+
+// A host restoring a saved session sets every parameter it saved in index
+// order, Reset (saved as 0) last. Both precisions come back bit for bit.
+TEST(FarollParameters, ARestoreInIndexOrderEndsWithTheSavedValuesAndSound) {
+    FarollInstance saved;
+    saved->setProgram(4);
+    // Low band cut, the rest moved off their defaults.
+    const float settings[9] = {0.8f, 0.3f, 0.65f, 0.0f, 1.0f, 1.0f, 0.2f, 0.9f, 0.4f};
+    for (int i = 0; i < 9; ++i) saved->setParameter(i, settings[i]);
+    float state[kReset + 1];
+    for (int i = 0; i <= kReset; ++i) state[i] = saved->getParameter(i);
+    EXPECT_EQ(state[kReset], 0.0f);
+
+    FarollInstance restored;
+    for (int i = 0; i <= kReset; ++i) restored->setParameter(i, state[i]);
+    for (int i = 0; i <= kReset; ++i) EXPECT_EQ(restored->getParameter(i), state[i]) << i;
+    EXPECT_EQ(testsignal::noiseThroughBothEntries(*restored), testsignal::noiseThroughBothEntries(*saved));
+    // The current program took the values, as any edit does.
+    restored->setProgram(1);
+    restored->setProgram(0);
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(restored->getParameter(i), settings[i]) << i;
 }
 
 TEST(FarollPrograms, NamesNumberingAndBounds) {

@@ -83,7 +83,7 @@ TEST_F(FarollEditor, HostChangesShowOnTheControlsWithoutReports) {
         EXPECT_EQ(button(kMidCut)->getValue(), 0.0f);
         EXPECT_TRUE(p.gestureCalls().empty());
         // Reset from the host brings every control back.
-        p.effect()->setParameter(kReset, 0.0f);
+        p.effect()->setParameter(kReset, 1.0f);
         for (long tag : kKnobs) EXPECT_EQ(knob(tag)->pictureIndex(), 31) << tag;
         EXPECT_STREQ(text(kHighFreq)->text(), "3000.00 Hz");
         EXPECT_EQ(button(kMidCut)->getValue(), 1.0f);

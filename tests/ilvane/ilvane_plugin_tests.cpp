@@ -2,7 +2,10 @@
 // texts, programs, Reset and the redesign rules.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/support/loaded_plugin.h"
 #include "tests/support/signal.h"
@@ -72,15 +75,15 @@ TEST_F(IlvanePlugin, GainAndResetDisplays) {
     };
     const Case cases[] = {
         {0, 1.0f, "12.00000"}, {0, 0.0f, "-12.0000"}, {1, 0.75f, "6.000000"},
-        {1, 0.25f, "-6.00000"}, {0, 0.5f, "0.000000"}, {2, 1.0f, "1"},
-        {2, 0.0f, ""},          {2, 3.9f, "3"},        {2, -2.5f, "-2"},
+        {1, 0.25f, "-6.00000"}, {0, 0.5f, "0.000000"}, {2, 1.0f, ""},
+        {2, 0.0f, ""},          {2, 3.9f, ""},         {2, -2.5f, ""},
     };
     for (const Case& c : cases) {
         plugin().setParameter(c.index, c.value);
         EXPECT_EQ(plugin().parameterDisplay(c.index), c.display) << c.index << " " << c.value;
     }
     plugin().setParameter(2, 1.0f);
-    EXPECT_EQ(plugin().getParameter(2), 1.0f);
+    EXPECT_EQ(plugin().getParameter(2), 0.0f);  // a trigger reads released
     plugin().setParameter(7, 0.3f);
     EXPECT_EQ(plugin().getParameter(7), 0.0f);
 }
@@ -118,14 +121,25 @@ TEST_F(IlvanePlugin, ProgramsKeepTheirLastEditedGains) {
     EXPECT_EQ(plugin().getParameter(1), 0.2f);
 }
 
-TEST_F(IlvanePlugin, ResetFlattensTheLiveGainsOnly) {
+// Reset is a momentary trigger: a press (0.5 or more) flattens the live
+// gains and leaves the program's alone; a smaller value changes nothing.
+TEST_F(IlvanePlugin, ResetFlattensTheLiveGainsOnlyWhenPressed) {
     plugin().setParameter(0, 1.0f);
     plugin().setParameter(1, 0.0f);
     EXPECT_NEAR(testsignal::sineGainDb(plugin(), 20.0, 44100.0), 12.0, 0.05);
 
-    plugin().setParameter(2, 0.0f);  // any value resets, 0 included
+    for (float released : {0.0f, 0.49999997f, -3.0f, std::numeric_limits<float>::quiet_NaN()}) {
+        plugin().setParameter(2, released);
+        EXPECT_EQ(plugin().getParameter(0), 1.0f) << released;
+        EXPECT_EQ(plugin().getParameter(1), 0.0f) << released;
+        EXPECT_EQ(plugin().getParameter(2), 0.0f) << released;
+    }
+    EXPECT_NEAR(testsignal::sineGainDb(plugin(), 20.0, 44100.0), 12.0, 0.05);
+
+    plugin().setParameter(2, 0.5f);
     EXPECT_EQ(plugin().getParameter(0), 0.5f);
     EXPECT_EQ(plugin().getParameter(1), 0.5f);
+    EXPECT_EQ(plugin().getParameter(2), 0.0f);
     EXPECT_EQ(plugin().parameterDisplay(0), "0.000000");
     // Flat within what 32-bit state allows near the low shelf's poles.
     EXPECT_NEAR(testsignal::sineGainDb(plugin(), 20.0, 44100.0), 0.0, 0.01);
@@ -136,6 +150,23 @@ TEST_F(IlvanePlugin, ResetFlattensTheLiveGainsOnly) {
     EXPECT_EQ(plugin().getParameter(0), 1.0f);
     EXPECT_EQ(plugin().getParameter(1), 0.0f);
     EXPECT_NEAR(testsignal::sineGainDb(plugin(), 20.0, 44100.0), 12.0, 0.05);
+}
+
+// A host restoring a saved session sets every parameter it saved in index
+// order, Reset (saved as 0) last: both gains and both precisions come back.
+TEST_F(IlvanePlugin, ARestoreInIndexOrderEndsWithTheSavedValuesAndSound) {
+    plugin().setProgram(2);
+    plugin().setParameter(0, 0.85f);
+    plugin().setParameter(1, 0.3f);
+    float state[3];
+    for (int i = 0; i < 3; ++i) state[i] = plugin().getParameter(i);
+    EXPECT_EQ(state[2], 0.0f);
+
+    LoadedPlugin restored{PLUGIN_PATH_Ilvane};
+    ASSERT_TRUE(restored.create());
+    for (int i = 0; i < 3; ++i) restored.plugin->setParameter(i, state[i]);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(restored.plugin->getParameter(i), state[i]) << i;
+    EXPECT_EQ(testsignal::noiseThroughBothEntries(*restored.plugin), testsignal::noiseThroughBothEntries(plugin()));
 }
 
 TEST_F(IlvanePlugin, SampleRateRedesignsBothShelvesAtOnce) {

@@ -112,6 +112,12 @@ TEST_F(IlvaneEditor, ResetClickAutomatesBothGainsAndTheButtonPerReport) {
     p.open();
     p.host.clearCalls();
     p.press(300, 100);
+    // The press resets; the button shows pressed while the effect's Reset,
+    // a trigger, reads released.
+    EXPECT_EQ(p.effect()->getParameter(0), 0.5f);
+    EXPECT_EQ(p.effect()->getParameter(1), 0.5f);
+    EXPECT_EQ(p.effect()->getParameter(2), 0.0f);
+    EXPECT_EQ(ed()->getResetButton()->getValue(), 1.0f);
     p.release(300, 100);
     EXPECT_EQ(automation(), (std::vector<std::pair<VstInt32, float>>{
                                 {0, 0.5f}, {1, 0.5f}, {2, 1.0f}, {0, 0.5f}, {1, 0.5f}, {2, 0.0f}}));

@@ -511,8 +511,9 @@ Events operator+(Events a, const Events& b) {
     return a;
 }
 
-// A Reset trigger acts when set, whatever the gain ports hold, and not again
-// when the host sets it back; the next change of a gain port then applies.
+// A Reset trigger acts when set (to 0.5 or more), whatever the gain ports
+// hold, and not again when the host sets it back; the next change of a gain
+// port then applies. A value below 0.5 changes nothing.
 TEST(Lv2Trigger, ResetActsOnceWhenSet) {
     for (const char* name : {"Ilvane", "Faroll"}) {
         SCOPED_TRACE(name);
@@ -531,6 +532,8 @@ TEST(Lv2Trigger, ResetActsOnceWhenSet) {
         EXPECT_EQ(play(reset), play(turnedBack));
         EXPECT_NE(play(reset), play(boosted));
         EXPECT_EQ(play(reset + later), play(turnedBack + later));
+        EXPECT_EQ(play(boosted + Events{{1, "reset", 0.4f}, {2, "reset", 0.0f}}), play(boosted));
+        EXPECT_EQ(play(boosted + Events{{1, "reset", 0.4f}, {2, "reset", 0.5f}}), play(boosted + Events{{2, "low_gain", 0.0f}}));
     }
 }
 

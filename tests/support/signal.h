@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "hosting/plugin_host.h"
@@ -56,6 +57,18 @@ inline double sineGainDb(hosting::Plugin& plugin, double hz, double rate, double
     processBlocks(plugin, left, right);
     size_t from = static_cast<size_t>(rate * settle);
     return 20.0 * std::log10(rms(left, from) / rms(in, from));
+}
+
+// Two channels of noise through the 32-bit entry and then through the 64-bit
+// one: left then right of each, to compare two instances bit for bit.
+inline std::pair<std::vector<float>, std::vector<double>> noiseThroughBothEntries(hosting::Plugin& plugin) {
+    std::vector<float> left = noise(8192, 0.5, 1), right = noise(8192, 0.5, 2);
+    std::vector<double> left64(left.begin(), left.end()), right64(right.begin(), right.end());
+    processBlocks(plugin, left, right);
+    plugin.processStereo(left64, right64);
+    left.insert(left.end(), right.begin(), right.end());
+    left64.insert(left64.end(), right64.begin(), right64.end());
+    return {left, left64};
 }
 
 }  // namespace testsignal
