@@ -13,7 +13,8 @@ enum { kDryWet, kFeedback, kRate, kRange, kFrequency, kOutGain };
 
 }  // namespace
 
-Editor::Editor(AudioEffect* effect) : PanelEditor(effect, bitmaps::kBackground, layout::kControls) {}
+Editor::Editor(AudioEffect* effect)
+    : PanelEditor(effect, bitmaps::kBackground, layout::kControls) {}
 
 void Editor::formatValue(float value, char* out) { std::snprintf(out, 12, "%2.2f", value); }
 
@@ -59,7 +60,8 @@ void Editor::show(VstInt32 index, float v) {
     if (!validIndex(index)) return;
     displayText(index, v);
     CTextEdit* display = getDisplay(index);
-    for (CControl* view : {static_cast<CControl*>(getKnob(index)), static_cast<CControl*>(display)}) {
+    CAnimKnob* knob = getKnob(index);
+    for (CControl* view : {static_cast<CControl*>(knob), static_cast<CControl*>(display)}) {
         if (view->getValue() != v) {
             view->setValue(v);
             view->setDirty();
@@ -69,7 +71,8 @@ void Editor::show(VstInt32 index, float v) {
 }
 
 CAnimKnob* Editor::getKnob(int index) const {
-    return validIndex(index) ? static_cast<CAnimKnob*>(controls.view(layout::knobEntry(index))) : nullptr;
+    return validIndex(index) ? static_cast<CAnimKnob*>(controls.view(layout::knobEntry(index)))
+                             : nullptr;
 }
 
 CTextEdit* Editor::getDisplay(int index) const {

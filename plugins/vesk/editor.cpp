@@ -10,7 +10,8 @@ bool isParameter(long index) { return index >= 0 && index < Editor::kControls; }
 
 }  // namespace
 
-Editor::Editor(AudioEffect* effect) : PanelEditor(effect, bitmaps::kBackground, layout::kControls) {}
+Editor::Editor(AudioEffect* effect)
+    : PanelEditor(effect, bitmaps::kBackground, layout::kControls) {}
 
 float Editor::gainDb(float p) { return (2.0f * p - 1.0f) * 12.0f; }
 

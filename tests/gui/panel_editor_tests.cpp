@@ -40,7 +40,8 @@ constexpr ControlSpec kTable[] = {
 
 class Panel : public PanelEditor {
 public:
-    explicit Panel(AudioEffect* effect, long picture = 128) : PanelEditor(effect, picture, kTable) {}
+    explicit Panel(AudioEffect* effect, long picture = 128)
+        : PanelEditor(effect, picture, kTable) {}
     void valueChanged(CDrawContext*, CControl*) override {}
 
     std::vector<std::pair<VstInt32, float>> shown;

@@ -1,7 +1,7 @@
 // The editor's allocations failing while the effect is built: the host
 // finds no editor, whether the editor or its panel picture could not be
-// made, and changes still reach the effect safely. (That the effect itself then works is the suite table's
-// check.) This program replaces the nothrow forms of new, which the plug-in
+// made, and changes still reach the effect safely. (That the effect itself
+// then works is the suite table's check.) This program replaces the nothrow forms of new, which the plug-in
 // uses for the effect, the editor and its background, so that a chosen one
 // fails; the other forms are replaced too, so every allocation pairs malloc
 // with free.

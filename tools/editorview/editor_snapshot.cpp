@@ -36,8 +36,10 @@ bool samePixels(cairo_surface_t* picture, const char* path) {
         cairo_surface_destroy(reference);
         return false;
     }
-    const int w = cairo_image_surface_get_width(picture), h = cairo_image_surface_get_height(picture);
-    const int rw = cairo_image_surface_get_width(reference), rh = cairo_image_surface_get_height(reference);
+    const int w = cairo_image_surface_get_width(picture);
+    const int h = cairo_image_surface_get_height(picture);
+    const int rw = cairo_image_surface_get_width(reference);
+    const int rh = cairo_image_surface_get_height(reference);
     bool same = w == rw && h == rh;
     if (!same) {
         std::cerr << "editor_snapshot: the panel is " << w << " x " << h << ", the reference " << rw
