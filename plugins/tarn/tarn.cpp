@@ -48,11 +48,7 @@ Tarn::Tarn(audioMasterCallback audioMaster)
 
     // The editor attaches itself and sets has-editor. One that could not be
     // built, or could not load its panel, leaves the effect without editor.
-    Editor* panel = new (std::nothrow) Editor(this);
-    if (panel && !panel->hasBackground()) {
-        setEditor(nullptr);
-        delete panel;
-    }
+    PanelEditor::attach<Editor>(this);
 }
 
 void Tarn::setParameter(VstInt32 index, float value) {
@@ -61,7 +57,7 @@ void Tarn::setParameter(VstInt32 index, float value) {
         values[index].store(value, std::memory_order_relaxed);
     }
     redesign();
-    if (editor && validParameter(index)) static_cast<Editor*>(editor)->setParameter(index, value);
+    if (editor && validParameter(index)) editor->setParameter(index, value);
 }
 
 void Tarn::redesign() {

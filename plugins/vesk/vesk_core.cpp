@@ -1,7 +1,5 @@
 #include "plugins/vesk/vesk_core.h"
 
-#include "host/guieditor/aeffguieditor.h"
-
 namespace vesk {
 
 namespace {
@@ -84,7 +82,6 @@ void VeskCore::setParameter(VstInt32 index, float sent) {
             });
         }
     }
-    if (editor) static_cast<AEffGUIEditor*>(editor)->postUpdate();  // a redraw at the next idle
 }
 
 float VeskCore::getParameter(VstInt32 index) {
