@@ -4,7 +4,7 @@
 #include <new>
 
 #include "plugins/faroll/layout.h"
-#include "plugins/faroll/mappings.h"
+#include "plugins/faroll/parameters.h"
 
 namespace faroll {
 

@@ -7,7 +7,7 @@
 #include <new>
 
 #include "plugins/gelmira/layout.h"
-#include "plugins/gelmira/note_table.h"
+#include "plugins/gelmira/parameters.h"
 
 namespace gelmira {
 
@@ -115,7 +115,7 @@ VstIntPtr Editor::open(void* parentWindow) {
     frame->setBackground(background);
     controls.build(frame, this, kControls);
     findViews();
-    for (VstInt32 index = 0; index < kNumTags; ++index) setParameter(index, 0.0f);
+    for (VstInt32 index = 0; index < kNumParams; ++index) setParameter(index, 0.0f);
     return 1;
 }
 
@@ -146,7 +146,7 @@ CParamDisplay* Editor::display(VstInt32 index) const {
 }
 
 void Editor::setParameter(VstInt32 index, float /*value*/) {
-    if (index < 0 || index >= kNumTags) return;
+    if (index < 0 || index >= kNumParams) return;
     if (!showsNow(index) || controls.empty()) return;
     const float x = effect->getParameter(index);
     put(knob(index), x);

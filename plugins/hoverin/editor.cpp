@@ -8,12 +8,6 @@
 
 namespace hoverin {
 
-namespace {
-
-enum { kDryWet, kFeedback, kRate, kRange, kFrequency, kOutGain };
-
-}  // namespace
-
 Editor::Editor(AudioEffect* effect)
     : AEffGUIEditor(effect), background(new (std::nothrow) CBitmap(bitmaps::kBackground)) {
     if (!background) return;  // no panel to show: the editor stays at size 0 and never opens

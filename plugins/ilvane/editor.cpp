@@ -15,9 +15,6 @@ namespace {
 
 using namespace layout;
 
-// The gain in dB of a normalised value, as the effect computes it.
-float gainDb(float v) { return static_cast<float>((static_cast<double>(v) * 2.0 - 1.0) * 12.0); }
-
 // Reads "<number>", "<number> dB" or "<number>dB" (any case, spaces around).
 // False for anything else, and for a number that is not finite.
 bool parseDb(const char* s, float& db) {

@@ -1,4 +1,5 @@
-// Ilvane's LV2 ports: the two shelf gains in dB and the Reset trigger.
+// Ilvane's LV2 ports: the two shelf gains in dB and the Reset trigger, from
+// the parameter table under their symbols.
 #include <iterator>
 
 #include "host/lv2/description.h"
@@ -6,27 +7,18 @@
 
 namespace ilvane {
 
-namespace {
-
-using lv2desc::ControlKind;
-
-// dB to the normalised value whose gain, (2v - 1) * 12, is that dB.
-float gainFromDb(float db) { return static_cast<float>((double(db) + 12.0) / 24.0); }
-float trigger(float) { return 1.0f; }
-
-constexpr lv2desc::ControlPort kPorts[] = {
-    {"low_gain", "Low Gain", ControlKind::continuous, -12.0f, 12.0f, 0.0f, "db", nullptr, Ilvane::kLowGain,
-     gainFromDb},
-    {"high_gain", "High Gain", ControlKind::continuous, -12.0f, 12.0f, 0.0f, "db", nullptr, Ilvane::kHighGain,
-     gainFromDb},
-    {"reset", "Reset", ControlKind::trigger, 0.0f, 1.0f, 0.0f, nullptr, nullptr, Ilvane::kReset, trigger},
-};
-
-constexpr lv2desc::PluginDescription kDescription{
-    "Ilvane", "ilvane", "EQPlugin", "Joralt", 1000, kPorts, static_cast<int>(std::size(kPorts)), Ilvane::kNumPrograms, "Init"};
-
-}  // namespace
-
-const lv2desc::PluginDescription& lv2Description() { return kDescription; }
+const lv2desc::PluginDescription& lv2Description() {
+    using lv2desc::controlPort;
+    static const lv2desc::ControlPort ports[] = {
+        controlPort("low_gain", kParameters, kLowGain),
+        controlPort("high_gain", kParameters, kHighGain),
+        controlPort("reset", kParameters, kReset),
+    };
+    static_assert(std::size(ports) == kNumParams);
+    static const lv2desc::PluginDescription description{
+        "Ilvane", "ilvane", "EQPlugin", "Joralt", 1000, ports, static_cast<int>(std::size(ports)),
+        Ilvane::kNumPrograms, "Init"};
+    return description;
+}
 
 }  // namespace ilvane

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "plugins/tarn/layout.h"
-#include "plugins/tarn/tarn_mappings.h"
+#include "plugins/tarn/parameters.h"
 
 namespace tarn {
 
