@@ -81,6 +81,16 @@ inline ControlPort controlPort(const char* symbol, const params::Row* rows, int 
             row.valueNames ? row.steps + 1 : 0};
 }
 
+// A plug-in's control ports: one per row of its parameter table, in the
+// table's order, port i under symbols[i].
+template <int N>
+struct ControlPorts {
+    ControlPort port[N];
+    ControlPorts(const char* const (&symbols)[N], const params::Row* rows) {
+        for (int i = 0; i < N; ++i) port[i] = controlPort(symbols[i], rows, i);
+    }
+};
+
 struct PluginDescription {
     const char* name;      // "Ilvane": the bundle, the binary and the name hosts show
     const char* uriName;   // "ilvane": the last part of the plug-in's URI

@@ -60,27 +60,31 @@ using params::Unit;
 // hand name buffers far larger). A label buffer is only eight characters and
 // a terminator, so the limiter's label is cut there ("Limiter ").
 inline constexpr int kWhole = params::kWholeText;
+constexpr params::Row frequencyRow(const char* name, float minimum, float maximum, float (*toUnits)(float),
+                                   float (*fromUnits)(float), void (*display)(float, char*)) {
+    return {name, kWhole, nullptr, "Hz", kWhole, 0.0f, Kind::continuous, 0, Unit::hertz, false, minimum, maximum,
+            toUnits, fromUnits, display, nullptr, nullptr};
+}
+constexpr params::Row qRow(const char* name) {
+    return {name, kWhole, nullptr, "Q", kWhole, 0.0f, Kind::continuous, 0, Unit::q, false, 0.1f, 10,
+            qValue, fromQ, qDisplay, nullptr, nullptr};
+}
+constexpr params::Row gainRow(const char* name) {
+    return {name, kWhole, nullptr, "dB", kWhole, 0.5f, Kind::continuous, 0, Unit::decibel, false, -12, 12,
+            gainDb, fromDb, gainDisplay, nullptr, nullptr};
+}
 inline constexpr params::Row kParameters[] = {
-    {"Low Frequency", kWhole, nullptr, "Hz", kWhole, 0.0f, Kind::continuous, 0, Unit::hertz, false, 20, 800,
-     lowFrequencyHz, lowFromHz, lowFrequencyDisplay, nullptr, nullptr},
-    {"Mid Frequency", kWhole, nullptr, "Hz", kWhole, 0.0f, Kind::continuous, 0, Unit::hertz, false, 700, 7000,
-     midFrequencyHz, midFromHz, midFrequencyDisplay, nullptr, nullptr},
-    {"High Frequency", kWhole, nullptr, "Hz", kWhole, 0.0f, Kind::continuous, 0, Unit::hertz, false, 5000, 20000,
-     highFrequencyHz, highFromHz, highFrequencyDisplay, nullptr, nullptr},
-    {"Low Q", kWhole, nullptr, "Q", kWhole, 0.0f, Kind::continuous, 0, Unit::q, false, 0.1f, 10,
-     qValue, fromQ, qDisplay, nullptr, nullptr},
-    {"Mid Q", kWhole, nullptr, "Q", kWhole, 0.0f, Kind::continuous, 0, Unit::q, false, 0.1f, 10,
-     qValue, fromQ, qDisplay, nullptr, nullptr},
-    {"High Q", kWhole, nullptr, "Q", kWhole, 0.0f, Kind::continuous, 0, Unit::q, false, 0.1f, 10,
-     qValue, fromQ, qDisplay, nullptr, nullptr},
-    {"Low Gain", kWhole, nullptr, "dB", kWhole, 0.5f, Kind::continuous, 0, Unit::decibel, false, -12, 12,
-     gainDb, fromDb, gainDisplay, nullptr, nullptr},
-    {"Mid Gain", kWhole, nullptr, "dB", kWhole, 0.5f, Kind::continuous, 0, Unit::decibel, false, -12, 12,
-     gainDb, fromDb, gainDisplay, nullptr, nullptr},
-    {"High Gain", kWhole, nullptr, "dB", kWhole, 0.5f, Kind::continuous, 0, Unit::decibel, false, -12, 12,
-     gainDb, fromDb, gainDisplay, nullptr, nullptr},
-    {"Limiter", kWhole, nullptr, "Limiter OnOff", 8, 0.0f, Kind::toggle, 0, Unit::none, false,
-     0, 1, limiterOn, fromSwitch, limiterDisplay, nullptr, nullptr},
+    frequencyRow("Low Frequency", 20, 800, lowFrequencyHz, lowFromHz, lowFrequencyDisplay),
+    frequencyRow("Mid Frequency", 700, 7000, midFrequencyHz, midFromHz, midFrequencyDisplay),
+    frequencyRow("High Frequency", 5000, 20000, highFrequencyHz, highFromHz, highFrequencyDisplay),
+    qRow("Low Q"),
+    qRow("Mid Q"),
+    qRow("High Q"),
+    gainRow("Low Gain"),
+    gainRow("Mid Gain"),
+    gainRow("High Gain"),
+    {"Limiter", kWhole, nullptr, "Limiter OnOff", 8, 0.0f, Kind::toggle, 0, Unit::none, false, 0, 1,
+     limiterOn, fromSwitch, limiterDisplay, nullptr, nullptr},
 };
 static_assert(std::size(kParameters) == kNumParams);
 
