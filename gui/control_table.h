@@ -1,6 +1,6 @@
-// A panel declared as data: one entry a view, read both by the editor that
-// builds the controls (host/guieditor/control_set.h) and by the painter that
-// draws the background around them, so a label and its control never disagree.
+// A panel declared as data: one entry a view, read both by the ControlSet that
+// builds the controls (gui/control_set.h) and by the painter that draws the
+// background around them, so a label and its control never disagree.
 // Pixels on the panel; y grows downwards.
 #pragma once
 

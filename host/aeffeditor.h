@@ -1,6 +1,7 @@
 // The editor base every plug-in editor derives from. The effect owns its
 // editor; the host reaches it through the editor opcodes of the dispatcher.
-// All operations run on the host's user-interface thread.
+// All operations run on the host's user-interface thread, except
+// setParameter, which the effect calls on whichever thread changed a value.
 #pragma once
 
 #include "vst/abi.h"
@@ -32,6 +33,9 @@ public:
     virtual bool onKeyUp(VstKeyCode& /*keyCode*/) { return false; }
     virtual bool onWheel(float /*distance*/) { return false; }
     virtual bool setKnobMode(VstInt32 /*mode*/) { return false; }
+    // The effect has applied a change of parameter index (any thread): the
+    // editor shows the effect's current value. Default: nothing.
+    virtual void setParameter(VstInt32 /*index*/, float /*value*/) {}
 
 protected:
     AudioEffect* effect = nullptr;

@@ -43,8 +43,6 @@ public:
     // 0 circular, 1 relative circular, 2 linear; one value for the library.
     bool setKnobMode(VstInt32 mode) override;
 
-    // Called by the effect after it applied a parameter change, on any thread.
-    virtual void setParameter(VstInt32 /*index*/, float /*value*/) {}
     // Gesture brackets from the frame: audioMasterBeginEdit / EndEdit with the index.
     void beginEdit(long index) override;
     void endEdit(long index) override;

@@ -4,52 +4,32 @@
 // shown at the next idle).
 #pragma once
 
-#include "host/guieditor/aeffguieditor.h"
-#include "host/guieditor/control_set.h"
+#include "host/guieditor/panel_editor.h"
 
 namespace faroll {
 
-class Editor : public AEffGUIEditor, public CControlListener {
+class Editor : public PanelEditor {
 public:
     // The size of a buffer that holds formatValue of any float and a unit.
     static constexpr int kTextSize = 64;
 
     explicit Editor(AudioEffect* effect);
-    ~Editor() override;
 
-    VstIntPtr open(void* parentWindow) override;
-    void close() override;
-    // Shows the effect's current value of index (value is not used).
-    void setParameter(VstInt32 index, float value) override;
+    // A knob or cut switch moved: the effect gets its value as automation.
+    // Reset sets every band back to its default first.
     void valueChanged(CDrawContext* context, CControl* control) override;
 
     // Writes value with "%2.2f" into a buffer of kTextSize bytes.
     virtual void formatValue(float value, char* text);
 
 private:
+    // value on index's knob and its text, or on its switch.
+    void show(VstInt32 index, float value) override;
+    // The value texts take tag 1, like every display of the panel.
+    void opened() override;
     // The value text of a knob's normalised value: "<dB> dB" or "<Hz> Hz".
     void valueText(VstInt32 index, float value, char* out);
 
-    CBitmap* background = nullptr;
-    // The views while open (the frame owns them), null while closed.
-    CAnimKnob* lowGainKnob = nullptr;
-    CAnimKnob* midGainKnob = nullptr;
-    CAnimKnob* highGainKnob = nullptr;
-    CAnimKnob* lowFreqKnob = nullptr;
-    CAnimKnob* highFreqKnob = nullptr;
-    CAnimKnob* midFreqKnob = nullptr;
-    COnOffButton* lowCutButton = nullptr;
-    COnOffButton* midCutButton = nullptr;
-    COnOffButton* highCutButton = nullptr;
-    CKickButton* resetButton = nullptr;
-    CTextEdit* lowGainText = nullptr;
-    CTextEdit* midGainText = nullptr;
-    CTextEdit* highGainText = nullptr;
-    CTextEdit* lowFreqText = nullptr;
-    CTextEdit* highFreqText = nullptr;
-    CTextEdit* midFreqText = nullptr;
-
-    ControlSet controls;
     char text[kTextSize] = {};
 };
 

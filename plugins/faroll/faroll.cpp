@@ -44,9 +44,9 @@ Faroll::Faroll(audioMasterCallback audioMaster)
     setNumOutputs(2);
     setSampleRate(getSampleRate());
     setProgram(0);
-    // The editor attaches itself and sets the has-editor flag; without one
-    // (no memory) the effect works as before.
-    new (std::nothrow) Editor(this);
+    // The editor attaches itself and sets the has-editor flag. Without one
+    // (no memory for it or its panel) the effect works as before.
+    PanelEditor::attach<Editor>(this);
 }
 
 void Faroll::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
@@ -137,7 +137,7 @@ void Faroll::setParameter(VstInt32 index, float value) {
 }
 
 void Faroll::updateEditor(VstInt32 index, float value) {
-    if (editor) static_cast<Editor*>(editor)->setParameter(index, value);
+    if (editor) editor->setParameter(index, value);
 }
 
 // Every band back to 0 dB and its middle frequency; the program record stays.

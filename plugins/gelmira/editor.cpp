@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <new>
 
 #include "plugins/gelmira/layout.h"
 #include "plugins/gelmira/parameters.h"
@@ -14,14 +13,6 @@ namespace gelmira {
 namespace {
 
 using namespace layout;
-
-// The order of the Part's view arrays.
-constexpr VstInt32 kKnobOrder[12] = {kRootPitch, kFilterWidth, kRootGain, kBank2Tune,
-                                     kBank2Gain, kBank3Tune,   kBank3Gain, kDryWet,
-                                     kLpIn,      kHpIn,        kLpOut,     kHpOut};
-constexpr VstInt32 kDisplayOrder[6] = {kFilterWidth, kRootGain, kBank2Tune,
-                                       kBank2Gain,   kBank3Tune, kBank3Gain};
-constexpr VstInt32 kCutoffOrder[4] = {kLpIn, kHpIn, kLpOut, kHpOut};
 
 // What a number display shows for the normalised value x of its parameter.
 float displayValue(VstInt32 index, float x) {
@@ -68,19 +59,7 @@ void put(CControl* view, float value) {
 
 }  // namespace
 
-Editor::Editor(AudioEffect* effect)
-    : AEffGUIEditor(effect), background(new (std::nothrow) CBitmap(bitmaps::kBackground)) {
-    if (!background) return;  // no panel to show: the editor stays at size 0 and never opens
-    rect.top = 0;
-    rect.left = 0;
-    rect.bottom = static_cast<VstInt16>(background->getHeight());
-    rect.right = static_cast<VstInt16>(background->getWidth());
-}
-
-Editor::~Editor() {
-    close();
-    if (background) background->forget();
-}
+Editor::Editor(AudioEffect* effect) : PanelEditor(effect, bitmaps::kBackground, kControls) {}
 
 void Editor::formatValue(float value, char* out) { std::snprintf(out, 12, "%2.2f", value); }
 
@@ -106,37 +85,6 @@ float Editor::lookupRoot(float value) {
     return rootHz;
 }
 
-VstIntPtr Editor::open(void* parentWindow) {
-    AEffGUIEditor::open(parentWindow);
-    if (frame) close();  // a second open without a close: build afresh
-    if (!background) return 0;
-    frame = new CFrame(CRect(0, 0, background->getWidth(), background->getHeight()), parentWindow,
-                       this);
-    frame->setBackground(background);
-    controls.build(frame, this, kControls);
-    findViews();
-    for (VstInt32 index = 0; index < kNumParams; ++index) setParameter(index, 0.0f);
-    return 1;
-}
-
-void Editor::close() {
-    controls.forget();
-    findViews();
-    delete frame;
-    frame = nullptr;
-}
-
-void Editor::findViews() {
-    for (int i = 0; i < 12; ++i)
-        knobs[i] = controls.find<CAnimKnob>(kKnobOrder[i], ControlKind::animKnob);
-    for (int i = 0; i < 6; ++i)
-        displays[i] = controls.find<CParamDisplay>(kDisplayOrder[i], ControlKind::paramDisplay);
-    for (int i = 0; i < 4; ++i)
-        cutoffDisplays[i] = controls.find<CParamDisplay>(kCutoffOrder[i], ControlKind::paramDisplay);
-    rootText = controls.find<CTextEdit>(kRootPitch, ControlKind::textEdit);
-    dryWetText = controls.find<CTextEdit>(kDryWet, ControlKind::textEdit);
-}
-
 CAnimKnob* Editor::knob(VstInt32 index) const {
     return controls.find<CAnimKnob>(index, ControlKind::animKnob);
 }
@@ -145,17 +93,24 @@ CParamDisplay* Editor::display(VstInt32 index) const {
     return controls.find<CParamDisplay>(index, ControlKind::paramDisplay);
 }
 
-void Editor::setParameter(VstInt32 index, float /*value*/) {
+CTextEdit* Editor::getRootText() const {
+    return controls.find<CTextEdit>(kRootPitch, ControlKind::textEdit);
+}
+
+CTextEdit* Editor::getDryWetText() const {
+    return controls.find<CTextEdit>(kDryWet, ControlKind::textEdit);
+}
+
+void Editor::show(VstInt32 index, float x) {
     if (index < 0 || index >= kNumParams) return;
-    if (!showsNow(index) || controls.empty()) return;
-    const float x = effect->getParameter(index);
     put(knob(index), x);
     if (index == kRootPitch) {
         lookupRoot(x);
-        if (rootText) rootText->setText(rootName);
+        if (CTextEdit* rootText = getRootText()) rootText->setText(rootName);
     } else if (index == kDryWet) {
         formatInteger(wholePercent(x), text);
         vstAppendText(text, " %", 11);
+        CTextEdit* dryWetText = getDryWetText();
         put(dryWetText, x);
         if (dryWetText && std::strcmp(dryWetText->text(), text) != 0) dryWetText->setText(text);
     } else {
@@ -165,7 +120,7 @@ void Editor::setParameter(VstInt32 index, float /*value*/) {
 
 void Editor::typedRoot() {
     char typed[CTextEdit::kMaxText + 1];
-    rootText->getText(typed);
+    getRootText()->getText(typed);
     for (int i = 0; i < kNotes; ++i) {
         if (sameName(typed, noteName(i))) {
             effect->setParameterAutomated(kRootPitch, rootValue(i));
@@ -177,7 +132,7 @@ void Editor::typedRoot() {
 }
 
 void Editor::valueChanged(CDrawContext* /*context*/, CControl* control) {
-    if (control == rootText) {
+    if (control == getRootText()) {
         typedRoot();
     } else if (control == knob(control->getTag())) {
         effect->setParameterAutomated(static_cast<VstInt32>(control->getTag()), control->getValue());

@@ -33,11 +33,7 @@ Gelmira::Gelmira(audioMasterCallback audioMaster)
     // The editor attaches itself and sets the has-editor flag. One that could
     // not be built, or could not load its panel, leaves the effect without
     // editor, working as before.
-    Editor* panel = new (std::nothrow) Editor(this);
-    if (panel && !panel->hasBackground()) {
-        setEditor(nullptr);
-        delete panel;
-    }
+    PanelEditor::attach<Editor>(this);
 }
 
 void Gelmira::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
@@ -55,7 +51,7 @@ void Gelmira::setParameter(VstInt32 index, float value) {
         designSampleRate = getSampleRate();
         retune(s);
     });
-    if (editor) static_cast<Editor*>(editor)->setParameter(index, value);
+    if (editor) editor->setParameter(index, value);
 }
 
 void Gelmira::apply(VstInt32 index, float value, ChainSettings& s) {

@@ -1,7 +1,6 @@
 #include "plugins/hoverin/editor.h"
 
 #include <cstdio>
-#include <new>
 
 #include "plugins/hoverin/layout.h"
 #include "plugins/hoverin/parameters.h"
@@ -9,18 +8,7 @@
 namespace hoverin {
 
 Editor::Editor(AudioEffect* effect)
-    : AEffGUIEditor(effect), background(new (std::nothrow) CBitmap(bitmaps::kBackground)) {
-    if (!background) return;  // no panel to show: the editor stays at size 0 and never opens
-    rect.top = 0;
-    rect.left = 0;
-    rect.bottom = static_cast<VstInt16>(background->getHeight());
-    rect.right = static_cast<VstInt16>(background->getWidth());
-}
-
-Editor::~Editor() {
-    close();
-    if (background) background->forget();
-}
+    : PanelEditor(effect, bitmaps::kBackground, layout::kControls) {}
 
 void Editor::formatValue(float value, char* out) { std::snprintf(out, 12, "%2.2f", value); }
 
@@ -62,46 +50,28 @@ void Editor::displayText(VstInt32 index, float v) {
     }
 }
 
-VstIntPtr Editor::open(void* parentWindow) {
-    AEffGUIEditor::open(parentWindow);
-    if (frame) close();  // a second open without a close: build afresh
-    if (!background) return 0;
-    frame = new CFrame(CRect(0, 0, background->getWidth(), background->getHeight()), parentWindow,
-                       this);
-    frame->setBackground(background);
-    controls.build(frame, this, layout::kControls);
-    for (int i = 0; i < kControls; ++i) {
-        knobs[i] = static_cast<CAnimKnob*>(controls.view(layout::knobEntry(i)));
-        displays[i] = static_cast<CTextEdit*>(controls.view(layout::displayEntry(i)));
-        setParameter(i, 0.0f);
-    }
-    return 1;
-}
-
-void Editor::close() {
-    controls.forget();
-    for (int i = 0; i < kControls; ++i) knobs[i] = nullptr, displays[i] = nullptr;
-    delete frame;
-    frame = nullptr;
-}
-
-void Editor::setParameter(VstInt32 index, float /*value*/) {
-    if (!validIndex(index) || !showsNow(index) || !knobs[index]) return;
-    const float v = effect->getParameter(index);
+void Editor::show(VstInt32 index, float v) {
+    if (!validIndex(index)) return;
     displayText(index, v);
-    for (CControl* view : {static_cast<CControl*>(knobs[index]), static_cast<CControl*>(displays[index])}) {
+    CTextEdit* display = getDisplay(index);
+    CAnimKnob* knob = getKnob(index);
+    for (CControl* view : {static_cast<CControl*>(knob), static_cast<CControl*>(display)}) {
         if (view->getValue() != v) {
             view->setValue(v);
             view->setDirty();
         }
     }
-    displays[index]->setText(text);  // marks it for redraw
+    display->setText(text);  // marks it for redraw
 }
 
-CAnimKnob* Editor::getKnob(int index) const { return validIndex(index) ? knobs[index] : nullptr; }
+CAnimKnob* Editor::getKnob(int index) const {
+    return validIndex(index) ? static_cast<CAnimKnob*>(controls.view(layout::knobEntry(index)))
+                             : nullptr;
+}
 
 CTextEdit* Editor::getDisplay(int index) const {
-    return validIndex(index) ? displays[index] : nullptr;
+    return validIndex(index) ? static_cast<CTextEdit*>(controls.view(layout::displayEntry(index)))
+                             : nullptr;
 }
 
 void Editor::valueChanged(CDrawContext* /*context*/, CControl* control) {

@@ -4,23 +4,16 @@
 // the next idle).
 #pragma once
 
-#include "host/guieditor/aeffguieditor.h"
-#include "host/guieditor/control_set.h"
+#include "host/guieditor/panel_editor.h"
 
 namespace hoverin {
 
-class Editor : public AEffGUIEditor, public CControlListener {
+class Editor : public PanelEditor {
 public:
     static constexpr int kControls = 6;
 
     explicit Editor(AudioEffect* effect);
-    ~Editor() override;
 
-    VstIntPtr open(void* parentWindow) override;
-    void close() override;
-    // Shows the effect's current value of index (value is not used) on its
-    // knob and display; any other index is ignored.
-    void setParameter(VstInt32 index, float value) override;
     void valueChanged(CDrawContext* context, CControl* control) override;
 
     // Writes value with "%2.2f" into a buffer of 12 bytes.
@@ -35,14 +28,12 @@ public:
     const char* shownRateText() const { return rateText; }
 
 private:
+    // value on index's knob and display, with its text; any other index is ignored.
+    void show(VstInt32 index, float value) override;
     // The display text of index for the effect's value v, into text.
     void displayText(VstInt32 index, float v);
     bool validIndex(long index) const { return index >= 0 && index < kControls; }
 
-    ControlSet controls;
-    CAnimKnob* knobs[kControls] = {};
-    CTextEdit* displays[kControls] = {};
-    CBitmap* background = nullptr;
     char text[12] = {};
     float rateIndex = 0.0f;
     float rateValue = 0.0f;

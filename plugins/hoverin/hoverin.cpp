@@ -37,9 +37,9 @@ Hoverin::Hoverin(audioMasterCallback audioMaster)
     left.restartSweep();
     right.restartSweep();
 
-    // The editor attaches itself and sets the has-editor flag; without one
-    // (no memory) the effect works as before.
-    new (std::nothrow) Editor(this);
+    // The editor attaches itself and sets the has-editor flag. Without one
+    // (no memory for it or its panel) the effect works as before.
+    PanelEditor::attach<Editor>(this);
 }
 
 void Hoverin::fillChannelSettings(PhaserControls& c) {
@@ -116,7 +116,7 @@ void Hoverin::setProgramName(char* name) { programs.setName(0, name); }
 void Hoverin::getProgramName(char* name) { programs.copyName(0, name); }
 
 void Hoverin::updateEditor(VstInt32 index, float value) {
-    if (editor) static_cast<Editor*>(editor)->setParameter(index, value);
+    if (editor) editor->setParameter(index, value);
 }
 
 }  // namespace hoverin

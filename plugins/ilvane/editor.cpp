@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "plugins/ilvane/layout.h"
 
@@ -31,19 +30,7 @@ bool parseDb(const char* s, float& db) {
 
 }  // namespace
 
-Editor::Editor(AudioEffect* effect)
-    : AEffGUIEditor(effect), background(new (std::nothrow) CBitmap(bitmaps::kBackground)) {
-    if (!background) return;  // no panel to show: the editor stays at size 0 and never opens
-    rect.top = 0;
-    rect.left = 0;
-    rect.bottom = static_cast<VstInt16>(background->getHeight());
-    rect.right = static_cast<VstInt16>(background->getWidth());
-}
-
-Editor::~Editor() {
-    close();
-    if (background) background->forget();
-}
+Editor::Editor(AudioEffect* effect) : PanelEditor(effect, bitmaps::kBackground, kControls) {}
 
 void Editor::formatValue(float value, char* out) { std::snprintf(out, 12, "%2.2f", value); }
 
@@ -52,27 +39,7 @@ void Editor::dbText(float value, char* out) {
     vstAppendText(out, " dB", 11);
 }
 
-VstIntPtr Editor::open(void* parentWindow) {
-    AEffGUIEditor::open(parentWindow);
-    if (frame) close();  // a second open without a close: build afresh
-    if (!background) return 0;
-    frame = new CFrame(CRect(0, 0, background->getWidth(), background->getHeight()), parentWindow,
-                       this);
-    frame->setBackground(background);
-    controls.build(frame, this, kControls);
-    for (VstInt32 index : {kLowGain, kHighGain, kReset}) setParameter(index, 0.0f);
-    return 1;
-}
-
-void Editor::close() {
-    controls.forget();
-    delete frame;
-    frame = nullptr;
-}
-
-void Editor::setParameter(VstInt32 index, float /*value*/) {
-    if (!showsNow(index) || controls.empty()) return;
-    const float v = effect->getParameter(index);
+void Editor::show(VstInt32 index, float v) {
     char local[12] = {};
     if (index == kLowGain || index == kHighGain) dbText(v, local);
     controls.show(index, v, index == kReset ? nullptr : local);

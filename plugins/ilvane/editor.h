@@ -3,20 +3,14 @@
 // thread (off the UI thread it is shown at the next idle).
 #pragma once
 
-#include "host/guieditor/aeffguieditor.h"
-#include "host/guieditor/control_set.h"
+#include "host/guieditor/panel_editor.h"
 
 namespace ilvane {
 
-class Editor : public AEffGUIEditor, public CControlListener {
+class Editor : public PanelEditor {
 public:
     explicit Editor(AudioEffect* effect);
-    ~Editor() override;
 
-    VstIntPtr open(void* parentWindow) override;
-    void close() override;
-    // Shows the effect's current value of index (value is not used).
-    void setParameter(VstInt32 index, float value) override;
     void valueChanged(CDrawContext* context, CControl* control) override;
 
     // Writes value with "%2.2f" into a buffer of 12 bytes.
@@ -30,14 +24,12 @@ public:
     CKickButton* getResetButton() const;
 
 private:
+    // value on index's slider and dB field, or on the reset button.
+    void show(VstInt32 index, float value) override;
     // The gain of a normalised value as "<dB> dB", into a buffer of 12 bytes.
     void dbText(float value, char* out);
     // A typed gain: a number of dB, with or without " dB", sets that gain.
     void typedGain(CTextEdit* field, VstInt32 index);
-
-    ControlSet controls;
-    CBitmap* background = nullptr;
-    char text[12] = {};
 };
 
 }  // namespace ilvane

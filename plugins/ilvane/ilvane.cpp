@@ -55,9 +55,9 @@ Ilvane::Ilvane(audioMasterCallback audioMaster)
     setParameter(kLowGain, programs.value(0, kLowGain));
     setParameter(kHighGain, programs.value(0, kHighGain));
 
-    // The editor attaches itself and sets the has-editor flag; without one
-    // (no memory) the effect works as before.
-    new (std::nothrow) Editor(this);
+    // The editor attaches itself and sets the has-editor flag. Without one
+    // (no memory for it or its panel) the effect works as before.
+    PanelEditor::attach<Editor>(this);
 }
 
 void Ilvane::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
@@ -162,7 +162,7 @@ bool Ilvane::getProgramNameIndexed(VstInt32 /*category*/, VstInt32 index, char* 
 }
 
 void Ilvane::updateEditor(VstInt32 index, float value) {
-    if (editor) static_cast<Editor*>(editor)->setParameter(index, value);
+    if (editor) editor->setParameter(index, value);
 }
 
 }  // namespace ilvane

@@ -1,7 +1,6 @@
 #include "plugins/tarn/editor.h"
 
 #include <cstdio>
-#include <new>
 
 #include "plugins/tarn/layout.h"
 #include "plugins/tarn/parameters.h"
@@ -32,23 +31,7 @@ constexpr int knobEntry(VstInt32 index) {
 
 }  // namespace
 
-Editor::Editor(AudioEffect* effect)
-    : AEffGUIEditor(effect), background(new (std::nothrow) CBitmap(bitmaps::kBackground)) {
-    if (background && background->getWidth() == 0) {  // the picture could not be decoded
-        background->forget();
-        background = nullptr;
-    }
-    if (!background) return;
-    rect.top = 0;
-    rect.left = 0;
-    rect.bottom = static_cast<VstInt16>(background->getHeight());
-    rect.right = static_cast<VstInt16>(background->getWidth());
-}
-
-Editor::~Editor() {
-    close();
-    if (background) background->forget();
-}
+Editor::Editor(AudioEffect* effect) : PanelEditor(effect, bitmaps::kBackground, kControls) {}
 
 void Editor::formatValue(float value, char* out) { std::snprintf(out, kTextSize, "%2.2f", value); }
 
@@ -57,34 +40,14 @@ void Editor::valueText(VstInt32 index, float v, char* out) {
     vstAppendText(out, kUnits[index].suffix, kTextSize - 1);
 }
 
-VstIntPtr Editor::open(void* parentWindow) {
-    AEffGUIEditor::open(parentWindow);
-    if (frame) close();  // a second open without a close: build afresh
-    if (!background) return 0;
-    frame = new CFrame(CRect(0, 0, background->getWidth(), background->getHeight()), parentWindow,
-                       this);
-    frame->setBackground(background);
-    // The knob and switch pictures are loaded here, each time; the frame's
-    // controls hold them and deleting the frame releases them.
-    controls.build(frame, this, kControls);
-    for (VstInt32 index = 0; index < Tarn::kNumParams; ++index) setParameter(index, 0.0f);
-    return 1;
-}
-
-void Editor::close() {
-    controls.forget();
-    delete frame;
-    frame = nullptr;
-}
-
-void Editor::setParameter(VstInt32 index, float /*value*/) {
-    if (!showsNow(index) || controls.empty()) return;
+// The knob and switch pictures are loaded on each open, by the controls that
+// hold them; deleting the frame releases them.
+void Editor::show(VstInt32 index, float v) {
     if (index == Tarn::kLimiter) {
         COnOffButton* button = getLimiterButton();
-        button->setValue(effect->getParameter(index));
+        button->setValue(v);
         button->setDirty();
     } else if (const int entry = knobEntry(index); entry >= 0) {
-        const float v = effect->getParameter(index);
         CControl* knob = controls.view(entry);
         knob->setValue(v);
         knob->setDirty();

@@ -6,26 +6,16 @@
 // next idle).
 #pragma once
 
-#include "host/guieditor/aeffguieditor.h"
-#include "host/guieditor/control_set.h"
+#include "host/guieditor/panel_editor.h"
 
 namespace tarn {
 
-class Editor : public AEffGUIEditor, public CControlListener {
+class Editor : public PanelEditor {
 public:
     // Attaches itself to effect (setting has-editor) and loads the background,
-    // whose size is the editor's. Without it hasBackground() is false and the
-    // editor never opens.
+    // whose size is the editor's; made through PanelEditor::attach.
     explicit Editor(AudioEffect* effect);
-    ~Editor() override;
-    bool hasBackground() const { return background != nullptr; }
 
-    // Builds the frame and its controls, showing the effect's current values.
-    VstIntPtr open(void* parentWindow) override;
-    void close() override;
-    // Shows the effect's current value of index (value is not used) on its
-    // knob and text, or on the switch; then asks for a redraw. Nothing while closed.
-    void setParameter(VstInt32 index, float value) override;
     // A knob or the switch moved: the effect gets the value as automation.
     void valueChanged(CDrawContext* context, CControl* control) override;
 
@@ -40,11 +30,11 @@ public:
     COnOffButton* getLimiterButton() const;
 
 private:
+    // value on index's knob and text, or on the switch; then asks for a redraw.
+    void show(VstInt32 index, float value) override;
     // The text of parameter index's value v in its unit: "20.00 Hz", "0.10 Q", "-12.00 dB".
     void valueText(VstInt32 index, float v, char* out);
 
-    ControlSet controls;
-    CBitmap* background = nullptr;
     char text[kTextSize] = {};
 };
 

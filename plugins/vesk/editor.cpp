@@ -1,7 +1,5 @@
 #include "plugins/vesk/editor.h"
 
-#include <new>
-
 #include "plugins/vesk/layout.h"
 
 namespace vesk {
@@ -12,61 +10,28 @@ bool isParameter(long index) { return index >= 0 && index < Editor::kControls; }
 
 }  // namespace
 
-Editor::Editor(AudioEffect* effect) : AEffGUIEditor(effect) {
-    try {
-        background = new CBitmap(bitmaps::kBackground);
-    } catch (...) {
-        effect->setEditor(nullptr);  // the effect must not delete what failed to be built
-        throw;
-    }
-    rect.top = 0;
-    rect.left = 0;
-    rect.bottom = static_cast<VstInt16>(background->getHeight());
-    rect.right = static_cast<VstInt16>(background->getWidth());
-    controlsLive.store(true, std::memory_order_release);
-}
-
-Editor::~Editor() {
-    close();
-    background->forget();
-}
+Editor::Editor(AudioEffect* effect)
+    : PanelEditor(effect, bitmaps::kBackground, layout::kControls) {}
 
 float Editor::gainDb(float p) { return (2.0f * p - 1.0f) * 12.0f; }
 
-VstIntPtr Editor::open(void* parentWindow) {
-    AEffGUIEditor::open(parentWindow);
-    if (frame) close();  // a second open without a close: build afresh
-    frame = new CFrame(CRect(0, 0, background->getWidth(), background->getHeight()), parentWindow,
-                       this);
-    frame->setBackground(background);
-    controls.build(frame, this, layout::kControls);
-    controlsLive.store(true, std::memory_order_release);
-    for (VstInt32 index = 0; index < kControls; ++index) setParameter(index, 0.0f);
-    return 1;
-}
-
-void Editor::close() {
-    controlsLive.store(false, std::memory_order_release);
-    controls.forget();
-    delete frame;
-    frame = nullptr;
-}
-
-void Editor::setParameter(VstInt32 index, float /*value*/) {
-    if (!controlsLive.load(std::memory_order_acquire)) return;
-    if (isParameter(index) && showsNow(index) && !controls.empty()) {
-        const float v = effect->getParameter(index);
-        const float db = gainDb(v);
-        if (CControl* s = controls.control(index); s && s->getValue() != v) {
-            s->setValue(v);
-            s->setDirty();
-        }
-        if (CParamDisplay* d = controls.text(index); d && d->getValue() != db) {
-            d->setValue(db);
-            d->setDirty();
-        }
-    }
+void Editor::setParameter(VstInt32 index, float value) {
     postUpdate();
+    if (!controlsLive.load(std::memory_order_acquire)) return;
+    if (isParameter(index)) PanelEditor::setParameter(index, value);
+    postUpdate();
+}
+
+void Editor::show(VstInt32 index, float v) {
+    const float db = gainDb(v);
+    if (CControl* s = controls.control(index); s && s->getValue() != v) {
+        s->setValue(v);
+        s->setDirty();
+    }
+    if (CParamDisplay* d = controls.text(index); d && d->getValue() != db) {
+        d->setValue(db);
+        d->setDirty();
+    }
 }
 
 CVerticalSlider* Editor::slider(VstInt32 index) const {

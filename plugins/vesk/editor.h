@@ -5,24 +5,20 @@
 
 #include <atomic>
 
-#include "host/guieditor/aeffguieditor.h"
-#include "host/guieditor/control_set.h"
+#include "host/guieditor/panel_editor.h"
 
 namespace vesk {
 
-class Editor : public AEffGUIEditor, public CControlListener {
+class Editor : public PanelEditor {
 public:
     static constexpr int kControls = 20;
 
-    // Loads the background and takes its size. Throws std::bad_alloc when
-    // that cannot be done (the effect then refuses to be built).
+    // Loads the background and takes its size; made through PanelEditor::attach.
     explicit Editor(AudioEffect* effect);
-    ~Editor() override;
 
-    VstIntPtr open(void* parentWindow) override;
-    void close() override;
-    // Shows the effect's current value of index (value is not used) on its
-    // slider and display, then asks for a redraw.
+    // Asks for a redraw of the whole panel at the next idle; while the
+    // controls are live also shows the effect's current value of index
+    // (value is not used) on its slider and display, and asks again.
     void setParameter(VstInt32 index, float value) override;
     void valueChanged(CDrawContext* context, CControl* control) override;
 
@@ -32,13 +28,15 @@ public:
     // The controls of parameter index while open, null while closed (for tests and tools).
     CVerticalSlider* slider(VstInt32 index) const;
     CParamDisplay* display(VstInt32 index) const;
-    // False between close and the next open: setParameter then does nothing.
+    // False between close and the next open: setParameter then shows nothing.
     bool areControlsLive() const { return controlsLive.load(std::memory_order_acquire); }
 
 private:
-    ControlSet controls;
-    CBitmap* background = nullptr;
-    std::atomic<bool> controlsLive{false};
+    void show(VstInt32 index, float value) override;
+    void opened() override { controlsLive.store(true, std::memory_order_release); }
+    void closing() override { controlsLive.store(false, std::memory_order_release); }
+
+    std::atomic<bool> controlsLive{true};
 };
 
 }  // namespace vesk

@@ -1,7 +1,5 @@
 #include "plugins/vesk/vesk_core.h"
 
-#include "host/guieditor/aeffguieditor.h"
-
 namespace vesk {
 
 namespace {
@@ -63,7 +61,6 @@ void VeskCore::setParameter(VstInt32 index, float sent) {
             design.update([&](VeskDesign& d) { d.band[band] = c; });
         }
     }
-    if (editor) static_cast<AEffGUIEditor*>(editor)->postUpdate();  // a redraw at the next idle
 }
 
 float VeskCore::getParameter(VstInt32 index) {

@@ -1,4 +1,4 @@
-#include "host/guieditor/control_set.h"
+#include "gui/control_set.h"
 
 namespace {
 
