@@ -64,13 +64,6 @@ public:
     static constexpr int kPrograms = Programs;
     static constexpr int kNameLimit = NameLimit;
 
-    // Every program starts with these values and this name.
-    ProgramBank(const float (&defaults)[Values > 0 ? Values : 1], const char* name) {
-        for (Program& p : programs) {
-            for (int i = 0; i < Values; ++i) p.values[i].store(defaults[i], std::memory_order_relaxed);
-            setText(p, name);
-        }
-    }
     // Every program starts with the defaults of rows 0 to Values - 1 of a
     // parameter table and this name.
     ProgramBank(const params::Row* rows, const char* name) {
