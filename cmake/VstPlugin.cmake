@@ -1,6 +1,6 @@
 # add_vst_plugin(<Name> GENERATION 24|23
 #                [NAMESPACE <ns>]              the plug-in's own namespace (default: name in lower case)
-#                [DSP <files...>]              its signal processing: <ns>_dsp
+#                [DSP <files...>]              its parameter table and signal processing: <ns>_dsp
 #                [EFFECT <files...>]           its effect class and createEffectInstance: <ns>_effect
 #                [EDITOR <files...>]           its editor, part of <ns>_effect
 #                [PAINTER <painter.cpp> BITMAPS <resources.txt>]   its pictures
@@ -29,7 +29,7 @@ function(add_vst_plugin name)
   add_library(${name} MODULE ${PLUGIN_SOURCES})
   if(PLUGIN_DSP)
     add_library(${ns}_dsp STATIC ${PLUGIN_DSP})
-    target_link_libraries(${ns}_dsp PUBLIC dsp realtime)
+    target_link_libraries(${ns}_dsp PUBLIC dsp realtime parameter_text)
   endif()
   if(PLUGIN_EFFECT)
     add_library(${ns}_effect STATIC ${PLUGIN_EFFECT} ${PLUGIN_EDITOR})

@@ -228,19 +228,31 @@ bool AudioEffect::isOutputConnected(VstInt32 output) {
     return callHost(audioMasterPinConnected, output, 1) == 0;
 }
 
-void vstCopyText(char* dest, const char* source, int maxLen) {
-    if (!dest || maxLen < 0) return;
-    if (!source) source = "";
-    const size_t length = strnlen(source, static_cast<size_t>(maxLen));
-    std::memcpy(dest, source, length);
-    dest[length] = 0;
+// The number-to-text members: the free helpers of number_text.h, or built on
+// the (virtual) float2string.
+void AudioEffect::float2string(float value, char* text, VstInt32 maxLen) {
+    ::float2string(value, text, maxLen);
 }
 
-void vstAppendText(char* dest, const char* source, int maxLen) {
-    if (!dest || !source || maxLen < 0) return;
-    size_t used = strnlen(dest, static_cast<size_t>(maxLen));
-    size_t room = static_cast<size_t>(maxLen) - used;
-    size_t add = strnlen(source, room);
-    std::memcpy(dest + used, source, add);
-    dest[used + add] = 0;
+void AudioEffect::int2string(VstInt32 value, char* text, VstInt32 maxLen) {
+    ::int2string(value, text, maxLen);
+}
+
+void AudioEffect::dB2string(float value, char* text, VstInt32 maxLen) {
+    if (value <= 0)
+        vstCopyText(text, "-oo", maxLen);
+    else
+        float2string(static_cast<float>(20.0 * std::log10(value)), text, maxLen);
+}
+
+void AudioEffect::Hz2string(float samples, char* text, VstInt32 maxLen) {
+    float rate = getSampleRate();
+    if (samples == 0)
+        float2string(0.0f, text, maxLen);
+    else
+        float2string(rate / samples, text, maxLen);
+}
+
+void AudioEffect::ms2string(float samples, char* text, VstInt32 maxLen) {
+    float2string(static_cast<float>(samples * 1000.0 / getSampleRate()), text, maxLen);
 }

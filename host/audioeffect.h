@@ -4,6 +4,7 @@
 #pragma once
 
 #include "aeffeditor.h"
+#include "host/number_text.h"
 #include "realtime/relaxed.h"
 #include "vst/abi.h"
 
@@ -128,9 +129,3 @@ protected:
     AEffect cEffect;
     VstGeneration generation;
 };
-
-// Copies source up to its terminator, at most maxLen characters, then a terminator
-// and nothing more, as every text handed to the host is copied (no padding).
-void vstCopyText(char* dest, const char* source, int maxLen);
-// Appends to the text in dest so that it holds at most maxLen characters.
-void vstAppendText(char* dest, const char* source, int maxLen);

@@ -5,12 +5,12 @@
 void copyParameterText(char* dest, const char* text, int limit) {
     if (!text) return;
     vstCopyText(dest, text,
-                limit == ParameterText::kWholeText ? static_cast<int>(std::strlen(text)) : limit);
+                limit == params::kWholeText ? static_cast<int>(std::strlen(text)) : limit);
 }
 
 SuiteEffect::SuiteEffect(audioMasterCallback audioMaster, VstInt32 numPrograms,
                          VstInt32 numParams, const EffectIdentity& identity,
-                         const ParameterText* parameters, VstGeneration generation)
+                         const params::Row* parameters, VstGeneration generation)
     : AudioEffectX(audioMaster, numPrograms, numParams, generation),
       identity(identity),
       parameters(parameters) {
@@ -23,6 +23,10 @@ void SuiteEffect::getParameterName(VstInt32 index, char* text) {
 
 void SuiteEffect::getParameterLabel(VstInt32 index, char* label) {
     if (validParameter(index)) copyParameterText(label, parameters[index].label, parameters[index].labelLimit);
+}
+
+void SuiteEffect::getParameterDisplay(VstInt32 index, char* text) {
+    if (validParameter(index)) parameters[index].display(getParameter(index), text);
 }
 
 namespace {

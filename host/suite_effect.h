@@ -1,7 +1,8 @@
 // What every effect of the suite shares beyond the base classes: its identity
-// strings, its parameter table (names, labels, the index check), a fixed bank
-// of programs, and one rule for a failed construction. What differs stays in
-// each plug-in and is visible there: its table's limits, its program names.
+// strings, its parameter table (names, labels, display texts, the index
+// check), a fixed bank of programs, and one rule for a failed construction.
+// What differs stays in each plug-in and is visible there: its parameter
+// table (plugins/<name>/parameters.h), its program names.
 #pragma once
 
 #include <atomic>
@@ -11,6 +12,7 @@
 #include <new>
 
 #include "host/audioeffectx.h"
+#include "host/parameter_table.h"
 
 // The strings and version a host reads. A null string is not answered (the
 // base's false and no text); a version of 0 is the base's answer.
@@ -22,25 +24,13 @@ struct EffectIdentity {
     VstInt32 vendorVersion;
 };
 
-// One parameter's texts. Each limit is the most characters copied before the
-// terminator; a shorter text writes its own length and the terminator only.
-// kWholeText writes the text whole, bounded by its own length. A null label
-// writes nothing.
-struct ParameterText {
-    static constexpr int kWholeText = -1;
-    const char* name;
-    int nameLimit;
-    const char* label;
-    int labelLimit;
-};
-
-// An effect of the suite: answers identity and parameter names and labels
-// from its tables. Threads: as AudioEffectX; the tables are constant.
+// An effect of the suite: answers identity and parameter names, labels and
+// display texts from its tables. Threads: as AudioEffectX; the tables are constant.
 class SuiteEffect : public AudioEffectX {
 public:
-    // parameters: numParams entries, alive as long as the effect (a constant table).
+    // parameters: numParams rows, alive as long as the effect (a constant table).
     SuiteEffect(audioMasterCallback audioMaster, VstInt32 numPrograms, VstInt32 numParams,
-                const EffectIdentity& identity, const ParameterText* parameters,
+                const EffectIdentity& identity, const params::Row* parameters,
                 VstGeneration generation = VstGeneration::v24);
 
     // True for 0 <= index < numParams; what every parameter operation checks first.
@@ -48,6 +38,8 @@ public:
 
     void getParameterName(VstInt32 index, char* text) override;
     void getParameterLabel(VstInt32 index, char* label) override;
+    // The row's display of the value getParameter reports.
+    void getParameterDisplay(VstInt32 index, char* text) override;
     bool getEffectName(char* name) override;
     bool getProductString(char* text) override;
     bool getVendorString(char* text) override;
@@ -55,10 +47,11 @@ public:
 
 private:
     const EffectIdentity& identity;
-    const ParameterText* parameters;
+    const params::Row* parameters;
 };
 
-// Copies text bounded by limit (ParameterText::kWholeText: by its own length).
+// Copies text bounded by limit (params::kWholeText: by its own length); a
+// null text writes nothing.
 void copyParameterText(char* dest, const char* text, int limit);
 
 // A fixed bank of Programs programs, each Values normalised values and a name
@@ -71,10 +64,11 @@ public:
     static constexpr int kPrograms = Programs;
     static constexpr int kNameLimit = NameLimit;
 
-    // Every program starts with these values and this name.
-    ProgramBank(const float (&defaults)[Values > 0 ? Values : 1], const char* name) {
+    // Every program starts with the defaults of rows 0 to Values - 1 of a
+    // parameter table and this name.
+    ProgramBank(const params::Row* rows, const char* name) {
         for (Program& p : programs) {
-            for (int i = 0; i < Values; ++i) p.values[i].store(defaults[i], std::memory_order_relaxed);
+            for (int i = 0; i < Values; ++i) p.values[i].store(rows[i].defaultValue, std::memory_order_relaxed);
             setText(p, name);
         }
     }

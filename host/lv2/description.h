@@ -2,8 +2,11 @@
 // units, ranges, defaults, kinds) and how a port's value becomes the
 // normalised parameter value the effect takes. The adapter reads it to drive
 // the effect; the build reads it to write the bundle's Turtle, so the two
-// cannot drift apart. Knows nothing of LV2's headers or of the effect class.
+// cannot drift apart. Every port but its symbol comes from the plug-in's
+// parameter table. Knows nothing of LV2's headers or of the effect class.
 #pragma once
+
+#include "host/parameter_table.h"
 
 namespace lv2desc {
 
@@ -15,12 +18,6 @@ enum class ControlKind {
     enumeration,  // one of the scale points, whole numbers 0..n-1
     toggle,       // 0 or 1
     trigger,      // fires the parameter when set away from its default; hosts reset it
-};
-
-// One named value of an enumeration.
-struct ScalePoint {
-    const char* label;
-    float value;
 };
 
 struct ControlPort {
@@ -39,8 +36,59 @@ struct ControlPort {
     // The control value, within [minimum, maximum], to the normalised value a
     // VST 2 host would send for the same setting.
     float (*toNormalised)(float control);
-    const ScalePoint* points = nullptr;  // enumeration only
+    // Enumeration only: numPoints labels, the value of label k being k.
+    const char* const* pointLabels = nullptr;
     int numPoints = 0;
+};
+
+// The LV2 term of a unit, or null when the vocabulary has none.
+constexpr const char* unitTerm(params::Unit unit) {
+    switch (unit) {
+        case params::Unit::decibel: return "db";
+        case params::Unit::hertz: return "hz";
+        case params::Unit::percent: return "pc";
+        case params::Unit::octaves: return "oct";
+        case params::Unit::factor: return "coef";
+        default: return nullptr;
+    }
+}
+
+// The symbol of a unit of our own, for units the vocabulary lacks; else null.
+constexpr const char* customUnitSymbol(params::Unit unit) {
+    switch (unit) {
+        case params::Unit::q: return "Q";
+        case params::Unit::halfSemitones: return "half-semitones";
+        default: return nullptr;
+    }
+}
+
+constexpr ControlKind controlKind(const params::Row& row) {
+    switch (row.kind) {
+        case params::Kind::stepped: return row.valueNames ? ControlKind::enumeration : ControlKind::integer;
+        case params::Kind::toggle: return ControlKind::toggle;
+        case params::Kind::trigger: return ControlKind::trigger;
+        default: return row.logarithmic ? ControlKind::logarithmic : ControlKind::continuous;
+    }
+}
+
+// The port of parameter index of a plug-in's table, under symbol (which
+// never changes once released): the row's title, kind, range, unit, inverse
+// mapping and value names, and its default in units.
+inline ControlPort controlPort(const char* symbol, const params::Row* rows, int index) {
+    const params::Row& row = rows[index];
+    return {symbol, params::titleOf(row), controlKind(row), row.minimum, row.maximum, params::defaultUnits(row),
+            unitTerm(row.unit), customUnitSymbol(row.unit), index, row.fromUnits, row.valueNames,
+            row.valueNames ? row.steps + 1 : 0};
+}
+
+// A plug-in's control ports: one per row of its parameter table, in the
+// table's order, port i under symbols[i].
+template <int N>
+struct ControlPorts {
+    ControlPort port[N];
+    ControlPorts(const char* const (&symbols)[N], const params::Row* rows) {
+        for (int i = 0; i < N; ++i) port[i] = controlPort(symbols[i], rows, i);
+    }
 };
 
 struct PluginDescription {

@@ -62,7 +62,7 @@ bool consistent(const PluginDescription& d) {
         if (p.unit && p.customUnit) fail(p, "two units");
         if ((p.kind == ControlKind::enumeration) != (p.numPoints > 0)) fail(p, "scale points only for an enumeration");
         for (int k = 0; k < p.numPoints; ++k)
-            if (p.points[k].value < p.minimum || p.points[k].value > p.maximum) fail(p, "scale point outside the range");
+            if (float(k) < p.minimum || float(k) > p.maximum) fail(p, "scale point outside the range");
         for (const char* c = p.symbol; *c; ++c)
             if (!((*c >= 'a' && *c <= 'z') || (*c >= '0' && *c <= '9') || *c == '_')) fail(p, "symbol not [a-z0-9_]");
         for (int j = 0; j < i; ++j)
@@ -112,7 +112,7 @@ std::string controlPort(int index, const ControlPort& p) {
             t += "        lv2:portProperty lv2:integer , lv2:enumeration ;\n";
             for (int k = 0; k < p.numPoints; ++k)
                 t += std::string(k == 0 ? "        lv2:scalePoint " : " ,\n            ") + "[ rdfs:label " +
-                     quoted(p.points[k].label) + " ; rdf:value " + number(p.points[k].value) + " ]";
+                     quoted(p.pointLabels[k]) + " ; rdf:value " + number(float(k)) + " ]";
             t += " ;\n";
             break;
         case ControlKind::toggle: t += "        lv2:portProperty lv2:toggled ;\n"; break;

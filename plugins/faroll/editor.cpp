@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "plugins/faroll/layout.h"
-#include "plugins/faroll/mappings.h"
+#include "plugins/faroll/parameters.h"
 
 namespace faroll {
 
@@ -16,19 +16,17 @@ void Editor::formatValue(float value, char* out) {
     std::snprintf(out, kTextSize, "%2.2f", static_cast<double>(value));
 }
 
+// A knob's value in its parameter's units and its label ("0.00 dB",
+// "250.00 Hz"); an empty text for the switches.
 void Editor::valueText(VstInt32 index, float value, char* out) {
-    float units = 0;
-    switch (index) {
-    case kLowGain:
-    case kHighGain: units = gainDbFromNormalized(value); break;
-    case kMidGain: units = midSectionGainDb(value).totalDb; break;
-    case kLowFreq: units = lowFreqFromNormalized(value); break;
-    case kMidFreq: units = midFreqFromNormalized(value); break;
-    case kHighFreq: units = highFreqFromNormalized(value); break;
-    default: out[0] = 0; return;
+    if (index < 0 || index >= kNumParams || kParameters[index].kind != params::Kind::continuous) {
+        out[0] = 0;
+        return;
     }
-    formatValue(units, out);
-    vstAppendText(out, index <= kHighGain ? " dB" : " Hz", kTextSize - 1);
+    const params::Row& row = kParameters[index];
+    formatValue(row.toUnits(value), out);
+    vstAppendText(out, " ", kTextSize - 1);
+    vstAppendText(out, row.label, kTextSize - 1);
 }
 
 void Editor::opened() {

@@ -9,7 +9,6 @@
 #include "host/entry.h"
 #include "plugins/faroll/design_limits.h"
 #include "plugins/faroll/editor.h"
-#include "plugins/faroll/mappings.h"
 #include "plugins/faroll/peak_design.h"
 
 namespace faroll {
@@ -24,25 +23,7 @@ constexpr float kResetPressed = 0.5f;
 
 constexpr EffectIdentity kIdentity{fourCharCode('m', 'h', 'u', 'v'), "Faroll", "Faroll",
                                    "Joralt", 1000};
-// Names are cut at 9 characters ("Reset" at 5), labels at 8; the cut
-// switches and Reset have no label and write none.
-constexpr ParameterText kParameters[Faroll::kNumParams] = {
-    {"Low Gain", 9, "dB", 8},  {"Mid Gain", 9, "dB", 8}, {"High Gain", 9, "dB", 8},
-    {"Low Cut", 9, nullptr, 0}, {"Mid Cut", 9, nullptr, 0}, {"High Cut", 9, nullptr, 0},
-    {"Low Freq", 9, "Hz", 8},  {"Mid Freq", 9, "Hz", 8}, {"High Freq", 9, "Hz", 8},
-    {"Reset", 5, nullptr, 0},
-};
-// Every program starts at the middle of each knob with every band playing.
-constexpr float kProgramDefaults[Faroll::kProgramValues] = {0.5f, 0.5f, 0.5f, 1.0f, 1.0f,
-                                                            1.0f, 0.5f, 0.5f, 0.5f};
 constexpr char kProgramName[] = "Init";
-
-// value truncated towards zero; values outside the integer range (and NaN)
-// give 0, so they cut a band like any value below 1.
-int truncated(float value) {
-    if (!(value > -2147483648.0f && value < 2147483648.0f)) return 0;
-    return static_cast<int>(value);
-}
 
 // Below the lowest supported rate the input passes unfiltered; no filter
 // memory is there to tell of a non-finite sample, so the copy is cleaned of them.
@@ -58,7 +39,7 @@ void passThrough(Sample** inputs, Sample** outputs, VstInt32 frames) {
 
 Faroll::Faroll(audioMasterCallback audioMaster)
     : SuiteEffect(audioMaster, kNumPrograms, kNumParams, kIdentity, kParameters),
-      programs(kProgramDefaults, kProgramName) {
+      programs(kParameters, kProgramName) {
     canProcessReplacing();
     canDoubleReplacing();
     setNumInputs(2);
@@ -222,23 +203,6 @@ float Faroll::getParameter(VstInt32 index) {
         case kMidFreq: return midFreq.load(kRelaxed);
         case kHighFreq: return highFreq.load(kRelaxed);
         default: return 0.0f;  // Reset, a trigger, always reads released
-    }
-}
-
-void Faroll::getParameterDisplay(VstInt32 index, char* text) {
-    constexpr int n = kVstMaxParamStrLen;
-    switch (index) {
-        case kLowGain: return float2string(lowGainDb.load(kRelaxed), text, n);
-        case kMidGain: return float2string(midGainDb.load(kRelaxed), text, n);
-        case kHighGain: return float2string(highGainDb.load(kRelaxed), text, n);
-        case kLowCut: return int2string(lowCut.load(kRelaxed), text, n);
-        case kMidCut: return int2string(midCut.load(kRelaxed), text, n);
-        case kHighCut: return int2string(highCut.load(kRelaxed), text, n);
-        case kLowFreq: return float2string(lowFreqHz.load(kRelaxed), text, n);
-        case kMidFreq: return float2string(midFreqHz.load(kRelaxed), text, n);
-        case kHighFreq: return float2string(highFreqHz.load(kRelaxed), text, n);
-        case kReset: return int2string(0, text, n);  // an empty text
-        default: return;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <atomic>
 
 #include "host/suite_effect.h"
+#include "plugins/faroll/parameters.h"
 #include "plugins/faroll/band_chain.h"
 #include "realtime/published.h"
 
@@ -14,19 +15,7 @@ namespace faroll {
 
 class Faroll : public SuiteEffect {
 public:
-    enum Parameter {
-        kLowGain,
-        kMidGain,
-        kHighGain,
-        kLowCut,
-        kMidCut,
-        kHighCut,
-        kLowFreq,
-        kMidFreq,
-        kHighFreq,
-        kReset,
-        kNumParams
-    };
+    using enum faroll::Parameter;
     static constexpr VstInt32 kNumPrograms = 11;
     // A program holds the values of parameters 0 to 8 (cut switches as the
     // float of their integer) and a name of at most 23 characters.
@@ -48,7 +37,6 @@ public:
     // value does nothing, and it always reads back 0.
     void setParameter(VstInt32 index, float value) override;
     float getParameter(VstInt32 index) override;
-    void getParameterDisplay(VstInt32 index, char* text) override;
 
     // Programs 0 to 10; other numbers change nothing.
     void setProgram(VstInt32 program) override;
@@ -72,8 +60,13 @@ private:
 
     ProgramBank<kNumPrograms, kProgramValues, kProgramNameChars> programs;
 
-    std::atomic<float> lowGain{0.5f}, midGain{0.5f}, highGain{0.5f};
-    std::atomic<float> lowFreq{0.5f}, midFreq{0.5f}, highFreq{0.5f};
+    // At the parameters' defaults until setProgram(0) applies program 0's.
+    std::atomic<float> lowGain{kParameters[kLowGain].defaultValue};
+    std::atomic<float> midGain{kParameters[kMidGain].defaultValue};
+    std::atomic<float> highGain{kParameters[kHighGain].defaultValue};
+    std::atomic<float> lowFreq{kParameters[kLowFreq].defaultValue};
+    std::atomic<float> midFreq{kParameters[kMidFreq].defaultValue};
+    std::atomic<float> highFreq{kParameters[kHighFreq].defaultValue};
     std::atomic<int> lowCut{1}, midCut{1}, highCut{1};
     std::atomic<float> lowGainDb{0.0f}, highGainDb{0.0f}, midSectionDb{0.0f}, midGainDb{0.0f};
     std::atomic<float> lowFreqHz{0.0f}, midFreqHz{0.0f}, highFreqHz{0.0f}, highDesignHz{0.0f};

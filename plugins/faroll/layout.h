@@ -4,15 +4,13 @@
 #pragma once
 
 #include "gui/control_table.h"
+#include "plugins/faroll/parameters.h"
 #include "plugins/faroll/resources/bitmaps.h"
 
 namespace faroll::layout {
 
 // Tags are the effect's parameter indices.
-enum Tag : long {
-    kLowGain = 0, kMidGain = 1, kHighGain = 2, kLowCut = 3, kMidCut = 4, kHighCut = 5,
-    kLowFreq = 6, kMidFreq = 7, kHighFreq = 8, kReset = 9,
-};
+using enum faroll::Parameter;
 
 inline constexpr int kKnobPictures = 63;
 inline constexpr int kKnobSize = bitmaps::kGainKnobWidth;  // each picture is square

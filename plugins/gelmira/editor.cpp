@@ -1,32 +1,16 @@
 #include "plugins/gelmira/editor.h"
 
-#include <cctype>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "plugins/gelmira/layout.h"
-#include "plugins/gelmira/note_table.h"
+#include "plugins/gelmira/parameters.h"
 
 namespace gelmira {
 
 namespace {
 
 using namespace layout;
-
-// What a number display shows for the normalised value x of its parameter.
-float displayValue(VstInt32 index, float x) {
-    switch (index) {
-    case kLpIn:
-    case kHpIn:
-    case kLpOut:
-    case kHpOut: return cutoffFrequency(x);
-    case kFilterWidth: return 100.0f * x;
-    case kBank2Tune:
-    case kBank3Tune: return static_cast<float>(tuneOffset(x));
-    default: return 6.0f * x;  // the three gains
-    }
-}
 
 // The integer part of 100·x, defined for every float.
 VstInt32 wholePercent(float x) {
@@ -35,19 +19,6 @@ VstInt32 wholePercent(float x) {
     if (p >= 2147483520.0f) return 2147483647;
     if (p <= -2147483648.0f) return -2147483647 - 1;
     return static_cast<VstInt32>(p);
-}
-
-// Compares a typed text, without the spaces around it, with a name, ignoring case.
-bool sameName(const char* typed, const char* name) {
-    while (std::isspace(static_cast<unsigned char>(*typed))) ++typed;
-    std::size_t n = std::strlen(typed);
-    while (n && std::isspace(static_cast<unsigned char>(typed[n - 1]))) --n;
-    if (n != std::strlen(name)) return false;
-    for (std::size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(typed[i])) !=
-            std::tolower(static_cast<unsigned char>(name[i])))
-            return false;
-    return true;
 }
 
 void put(CControl* view, float value) {
@@ -73,9 +44,7 @@ void Editor::formatInteger(VstInt32 value, char* out) {
 }
 
 float Editor::rootValue(int index) {
-    if (index >= kNotes - 1) return 1.0f;  // only 1 reaches the last note
-    if (index < 0) index = 0;
-    return (static_cast<float>(index) + 0.5f) / static_cast<float>(kNotes - 1);
+    return kParameters[kRootPitch].fromUnits(static_cast<float>(index < 0 ? 0 : index));
 }
 
 float Editor::lookupRoot(float value) {
@@ -102,7 +71,7 @@ CTextEdit* Editor::getDryWetText() const {
 }
 
 void Editor::show(VstInt32 index, float x) {
-    if (index < 0 || index >= kNumTags) return;
+    if (index < 0 || index >= kNumParams) return;
     put(knob(index), x);
     if (index == kRootPitch) {
         lookupRoot(x);
@@ -114,19 +83,15 @@ void Editor::show(VstInt32 index, float x) {
         put(dryWetText, x);
         if (dryWetText && std::strcmp(dryWetText->text(), text) != 0) dryWetText->setText(text);
     } else {
-        put(display(index), displayValue(index, x));
+        put(display(index), kParameters[index].toUnits(x));
     }
 }
 
 void Editor::typedRoot() {
     char typed[CTextEdit::kMaxText + 1];
     getRootText()->getText(typed);
-    for (int i = 0; i < kNotes; ++i) {
-        if (sameName(typed, noteName(i))) {
-            effect->setParameterAutomated(kRootPitch, rootValue(i));
-            break;
-        }
-    }
+    if (float value = 0; kParameters[kRootPitch].parse(typed, value))
+        effect->setParameterAutomated(kRootPitch, value);
     // Show the note as it now stands: the new one, or the old for any other text.
     setParameter(kRootPitch, 0.0f);
 }

@@ -7,7 +7,6 @@
 #include "plugins/gelmira/difference_equation.h"
 #include "plugins/gelmira/editor.h"
 #include "plugins/gelmira/harmonic_bank.h"
-#include "plugins/gelmira/note_table.h"
 
 namespace gelmira {
 
@@ -15,23 +14,6 @@ namespace {
 
 constexpr EffectIdentity kIdentity{fourCharCode('v', 'n', 'r', 'x'), "Gelmira", "Gelmira",
                                    "Joralt", 1000};
-
-// Names have their own limits (14, 12, 10 or 8 characters); every label is cut
-// to 8, so "Semitones" reads "Semitone".
-constexpr int kLabelLimit = 8;
-constexpr ParameterText kParameters[Gelmira::kNumParams] = {
-    {"LP Cutoff In ", 14, "Hz", kLabelLimit},  {"HP Cutoff In", 14, "Hz", kLabelLimit},
-    {"Root Pitch", 12, "Root", kLabelLimit},   {"Filter Width", 12, "Width", kLabelLimit},
-    {"Root Gain", 10, "dB", kLabelLimit},      {"Bank 2 Tune", 12, "Semitones", kLabelLimit},
-    {"Bank 2 Gain", 12, "dB", kLabelLimit},    {"Bank 3 Tune", 12, "Semitones", kLabelLimit},
-    {"Bank 3 Gain", 12, "dB", kLabelLimit},    {"LP Cutoff Out", 14, "Hz", kLabelLimit},
-    {"HP Cutoff Out", 14, "Hz", kLabelLimit},  {"Dry Wet", 8, "%", kLabelLimit},
-};
-
-const float kDefaults[Gelmira::kNumParams] = {1.0f, 0.0f, 0.5f, 0.5f, 0.0f, 0.5f,
-                                              0.0f, 0.5f, 0.0f, 1.0f, 0.0f, 0.0f};
-
-constexpr int kTextLimit = 8;
 
 }  // namespace
 
@@ -43,7 +25,7 @@ Gelmira::Gelmira(audioMasterCallback audioMaster)
     canDoubleReplacing();
 
     chain.change([&](ChainSettings& s) {
-        for (int i = 0; i < kNumParams; ++i) apply(i, kDefaults[i], s);
+        for (int i = 0; i < kNumParams; ++i) apply(i, kParameters[i].defaultValue, s);
         retune(s);
     });
 
@@ -85,14 +67,12 @@ void Gelmira::apply(VstInt32 index, float value, ChainSettings& s) {
         case kRootPitch:
             rootIndex = noteIndex(value);
             rootHz = noteFrequency(rootIndex);
-            if (const char* name = noteName(rootIndex))
-                rootName.store(name, std::memory_order_relaxed);
+            if (noteName(rootIndex)) namedRootPitch.store(value, std::memory_order_relaxed);
             bank2Hz = offsetNote(rootIndex, bank2Offset.load(std::memory_order_relaxed));
             bank3Hz = offsetNote(rootIndex, bank3Offset.load(std::memory_order_relaxed));
             break;
         case kFilterWidth:
             widthValue = 200.0f * value + 100.0f;
-            widthDisplay.store(percent(value), std::memory_order_relaxed);
             break;
         case kRootGain: rootLevel = 6.0f * value; break;
         case kBank2Tune:
@@ -106,7 +86,6 @@ void Gelmira::apply(VstInt32 index, float value, ChainSettings& s) {
             break;
         case kBank3Gain: bank3Level = 6.0f * value; break;
         case kDryWet:
-            dryWetDisplay.store(percent(value), std::memory_order_relaxed);
             s.mix = limit(value, 0.0f, 1.0f);
             break;
         default: break;
@@ -154,26 +133,10 @@ void Gelmira::setProgramName(char* name) { programs.setName(0, name); }
 void Gelmira::getProgramName(char* name) { programs.copyName(0, name); }
 
 void Gelmira::getParameterDisplay(VstInt32 index, char* text) {
-    if (!validParameter(index)) return;
-    auto load = [](const auto& v) { return v.load(std::memory_order_relaxed); };
-    switch (index) {
-        case kLpIn: float2string(load(lpInHz), text, kTextLimit); break;
-        case kHpIn: float2string(load(hpInHz), text, kTextLimit); break;
-        case kLpOut: float2string(load(lpOutHz), text, kTextLimit); break;
-        case kHpOut: float2string(load(hpOutHz), text, kTextLimit); break;
-        case kRootPitch: {
-            const char* name = load(rootName);
-            vstCopyText(text, name ? name : "", kTextLimit);
-            break;
-        }
-        case kFilterWidth: int2string(load(widthDisplay), text, kTextLimit); break;
-        case kBank2Tune: int2string(load(bank2Offset), text, kTextLimit); break;
-        case kBank3Tune: int2string(load(bank3Offset), text, kTextLimit); break;
-        case kDryWet: int2string(load(dryWetDisplay), text, kTextLimit); break;
-        default:  // the three gains: the linear factor 6·x
-            float2string(6.0f * load(values[index]), text, kTextLimit);
-            break;
-    }
+    if (index == kRootPitch)
+        kParameters[kRootPitch].display(namedRootPitch.load(std::memory_order_relaxed), text);
+    else
+        SuiteEffect::getParameterDisplay(index, text);
 }
 
 }  // namespace gelmira

@@ -8,18 +8,17 @@
 #pragma once
 
 #include <atomic>
+#include <limits>
 
 #include "host/suite_effect.h"
+#include "plugins/gelmira/parameters.h"
 #include "plugins/gelmira/filter_chain.h"
 
 namespace gelmira {
 
 class Gelmira : public SuiteEffect {
 public:
-    enum Parameter {
-        kLpIn, kHpIn, kRootPitch, kFilterWidth, kRootGain, kBank2Tune, kBank2Gain,
-        kBank3Tune, kBank3Gain, kLpOut, kHpOut, kDryWet, kNumParams
-    };
+    using enum gelmira::Parameter;
 
     // Throws std::bad_alloc when it cannot be built (see createSuiteEffect).
     explicit Gelmira(audioMasterCallback audioMaster);
@@ -36,6 +35,7 @@ public:
     // The one program holds only its name (24 characters).
     void setProgramName(char* name) override;
     void getProgramName(char* name) override;
+    // The table's display; Root Pitch's of the last value that named a note.
     void getParameterDisplay(VstInt32 index, char* text) override;
 
 protected:
@@ -51,11 +51,11 @@ private:
 
     ProgramBank<1, 0, 24> programs;
 
-    // Normalised values and what the host displays: read from any thread.
+    // Normalised values, and the Root Pitch the host's display shows: read
+    // from any thread. No value has named a note until the first is set.
     std::atomic<float> values[kNumParams];
-    std::atomic<float> lpInHz{0}, hpInHz{0}, lpOutHz{0}, hpOutHz{0};
-    std::atomic<int> widthDisplay{0}, bank2Offset{0}, bank3Offset{0}, dryWetDisplay{0};
-    std::atomic<const char*> rootName{nullptr};
+    std::atomic<float> namedRootPitch{std::numeric_limits<float>::quiet_NaN()};
+    std::atomic<int> bank2Offset{0}, bank3Offset{0};
 
     // Design inputs: written and read under the writer lock only.
     int rootIndex = 0;

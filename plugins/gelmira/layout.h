@@ -4,14 +4,13 @@
 #pragma once
 
 #include "gui/control_table.h"
+#include "plugins/gelmira/parameters.h"
 #include "plugins/gelmira/resources/bitmaps.h"
 
 namespace gelmira::layout {
 
-enum Tag : long {
-    kLpIn, kHpIn, kRootPitch, kFilterWidth, kRootGain, kBank2Tune, kBank2Gain,
-    kBank3Tune, kBank3Gain, kLpOut, kHpOut, kDryWet, kNumTags
-};
+// Tags are the effect's parameter indices.
+using enum gelmira::Parameter;
 
 inline constexpr int kKnobSize = 30;
 inline constexpr int kKnobPictures = bitmaps::kKnobHeight / kKnobSize;  // 63

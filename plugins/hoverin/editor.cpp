@@ -7,12 +7,6 @@
 
 namespace hoverin {
 
-namespace {
-
-enum { kDryWet, kFeedback, kRate, kRange, kFrequency, kOutGain };
-
-}  // namespace
-
 Editor::Editor(AudioEffect* effect)
     : PanelEditor(effect, bitmaps::kBackground, layout::kControls) {}
 
@@ -26,7 +20,7 @@ void Editor::displayText(VstInt32 index, float v) {
     switch (index) {
     case kDryWet:
     case kFeedback:
-        formatValue(100.0f * v, text);
+        formatValue(kParameters[index].toUnits(v), text);
         vstAppendText(text, "%", 11);
         break;
     case kRate: {
@@ -40,11 +34,11 @@ void Editor::displayText(VstInt32 index, float v) {
         break;
     }
     case kRange:
-        effect->int2string(static_cast<VstInt32>(octavesFor(x)), text, 8);
+        effect->int2string(static_cast<VstInt32>(kParameters[kRange].toUnits(v)), text, 8);
         vstAppendText(text, " Oct", 11);
         break;
     case kFrequency:
-        formatValue(frequencyHzFor(x), text);
+        formatValue(kParameters[kFrequency].toUnits(v), text);
         vstAppendText(text, "Hz", 11);
         break;
     case kOutGain:

@@ -4,7 +4,6 @@
 
 #include "host/entry.h"
 #include "plugins/hoverin/editor.h"
-#include "plugins/hoverin/parameters.h"
 
 namespace hoverin {
 
@@ -12,12 +11,7 @@ namespace {
 
 constexpr EffectIdentity kIdentity{fourCharCode('k', 'w', 'z', 't'), "Hoverin", "Hoverin", "Joralt",
                                    1000};
-constexpr ParameterText kParameters[Hoverin::kNumParams] = {
-    {"Dry Wet", 9, "%", 8},       {"Feedback", 9, "%", 8}, {"Rate", 9, "", 8},
-    {"Range", 9, "Octaves", 8},   {"Frequency", 9, "Hz", 8}, {"Out Gain", 9, "dB", 8},
-};
 constexpr char kProgramName[] = "Default";
-constexpr int kDisplayLength = 8;
 
 }  // namespace
 
@@ -30,12 +24,10 @@ Hoverin::Hoverin(audioMasterCallback audioMaster)
     setNumInputs(2);
     setNumOutputs(2);
 
-    const RateDivision* division = rateDivision(static_cast<int>(rateIndexFor(0.5f)));
+    const RateDivision* division = rateDivision(static_cast<int>(rateIndexFor(kParameters[kRate].defaultValue)));
     rateValue.store(division->value, std::memory_order_relaxed);
-    rateText.store(division->name, std::memory_order_relaxed);
-    octaves.store(octavesFor(0.15f), std::memory_order_relaxed);
-    frequencyHz.store(frequencyHzFor(0.8f), std::memory_order_relaxed);
-    outGainDb.store(outGainDbFor(1.0f), std::memory_order_relaxed);
+    octaves.store(octavesFor(kParameters[kRange].defaultValue), std::memory_order_relaxed);
+    frequencyHz.store(frequencyHzFor(kParameters[kFrequency].defaultValue), std::memory_order_relaxed);
 
     // No audio runs yet: the channels take the first set and restart directly.
     controls.update([this](PhaserControls& c) { fillChannelSettings(c); });
@@ -48,8 +40,6 @@ Hoverin::Hoverin(audioMasterCallback audioMaster)
     // (no memory for it or its panel) the effect works as before.
     PanelEditor::attach<Editor>(this);
 }
-
-Hoverin::~Hoverin() { rateText.store(nullptr, std::memory_order_relaxed); }
 
 void Hoverin::fillChannelSettings(PhaserControls& c) {
     c.mix = mappedValue(dryWet.load(std::memory_order_relaxed));
@@ -81,7 +71,6 @@ void Hoverin::setParameter(VstInt32 index, float value) {
             return;
         case kOutGain:
             outGain.store(value, std::memory_order_relaxed);
-            outGainDb.store(outGainDbFor(x), std::memory_order_relaxed);
             c.gain = x;
             return;
         case kFeedback:
@@ -91,10 +80,8 @@ void Hoverin::setParameter(VstInt32 index, float value) {
             rate.store(value, std::memory_order_relaxed);
             const float division = rateIndexFor(x);
             rateIndex.store(division, std::memory_order_relaxed);
-            if (const RateDivision* d = rateDivision(static_cast<int>(division))) {
+            if (const RateDivision* d = rateDivision(static_cast<int>(division)))
                 rateValue.store(d->value, std::memory_order_relaxed);
-                rateText.store(d->name, std::memory_order_relaxed);
-            }
             break;
         }
         case kRange:
@@ -122,31 +109,6 @@ float Hoverin::getParameter(VstInt32 index) {
     case kFrequency: return frequency.load(std::memory_order_relaxed);
     case kOutGain: return outGain.load(std::memory_order_relaxed);
     default: return 0.0f;
-    }
-}
-
-void Hoverin::getParameterDisplay(VstInt32 index, char* text) {
-    switch (index) {
-    case kDryWet:
-        float2string(100.0f * dryWet.load(std::memory_order_relaxed), text, 5);
-        break;
-    case kFeedback:
-        float2string(100.0f * feedback.load(std::memory_order_relaxed), text, 5);
-        break;
-    case kRate:
-        vstCopyText(text, rateText.load(std::memory_order_relaxed), kDisplayLength);
-        break;
-    case kRange:
-        int2string(static_cast<VstInt32>(octaves.load(std::memory_order_relaxed)), text, 1);
-        break;
-    case kFrequency:
-        float2string(frequencyHz.load(std::memory_order_relaxed), text, 6);
-        break;
-    case kOutGain:
-        float2string(outGainDb.load(std::memory_order_relaxed), text, 5);
-        break;
-    default:
-        break;
     }
 }
 

@@ -10,6 +10,7 @@
 #include <atomic>
 
 #include "host/suite_effect.h"
+#include "plugins/hoverin/parameters.h"
 #include "plugins/hoverin/phaser_channel.h"
 #include "realtime/published.h"
 
@@ -32,12 +33,11 @@ struct SweepRestart {};
 
 class Hoverin : public SuiteEffect {
 public:
-    enum Parameter { kDryWet, kFeedback, kRate, kRange, kFrequency, kOutGain, kNumParams };
+    using enum hoverin::Parameter;
     static constexpr int kProgramNameLength = 24;
 
     // Throws std::bad_alloc when it cannot be built (see createSuiteEffect).
     explicit Hoverin(audioMasterCallback audioMaster);
-    ~Hoverin() override;
 
     // Audio thread. Both inputs of a sample are read before its outputs are
     // written, so inputs and outputs may be the same buffers.
@@ -51,7 +51,6 @@ public:
 
     void setProgramName(char* name) override;
     void getProgramName(char* name) override;
-    void getParameterDisplay(VstInt32 index, char* text) override;
 
 protected:
     // Hands the channels the new rate: the audio thread recomputes the sweep
@@ -72,18 +71,16 @@ private:
 
     // The one program holds only its name.
     ProgramBank<1, 0, kProgramNameLength> programs;
-    std::atomic<float> dryWet{0.5f};
-    std::atomic<float> feedback{0.0f};
-    std::atomic<float> rate{0.5f};
-    std::atomic<float> range{0.15f};
-    std::atomic<float> frequency{0.8f};
-    std::atomic<float> outGain{1.0f};
-    std::atomic<float> outGainDb{0.0f};
+    std::atomic<float> dryWet{kParameters[kDryWet].defaultValue};
+    std::atomic<float> feedback{kParameters[kFeedback].defaultValue};
+    std::atomic<float> rate{kParameters[kRate].defaultValue};
+    std::atomic<float> range{kParameters[kRange].defaultValue};
+    std::atomic<float> frequency{kParameters[kFrequency].defaultValue};
+    std::atomic<float> outGain{kParameters[kOutGain].defaultValue};
     std::atomic<float> rateIndex{4.0f};
     std::atomic<float> rateValue{0.5f};
     std::atomic<float> octaves{1.0f};
     std::atomic<float> frequencyHz{0.0f};
-    std::atomic<const char*> rateText{nullptr};
 
     // Audio thread only.
     double dryLeft = 0.0, dryRight = 0.0;

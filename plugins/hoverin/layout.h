@@ -6,12 +6,13 @@
 #include <cstddef>
 
 #include "gui/control_table.h"
+#include "plugins/hoverin/parameters.h"
 #include "plugins/hoverin/resources/bitmaps.h"
 
 namespace hoverin::layout {
 
 // A knob's tag is its parameter index.
-inline constexpr int kKnobCount = 6;
+inline constexpr int kKnobCount = kNumParams;
 // Every display carries tag 1; a display is mouse-disabled, so it never
 // reports, and the editor finds it by its place in the table.
 inline constexpr long kDisplayTag = 1;

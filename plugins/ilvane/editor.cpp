@@ -1,10 +1,6 @@
 #include "plugins/ilvane/editor.h"
 
-#include <cctype>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 #include "plugins/ilvane/layout.h"
 
@@ -13,23 +9,6 @@ namespace ilvane {
 namespace {
 
 using namespace layout;
-
-// The gain in dB of a normalised value, as the effect computes it.
-float gainDb(float v) { return static_cast<float>((static_cast<double>(v) * 2.0 - 1.0) * 12.0); }
-
-// Reads "<number>", "<number> dB" or "<number>dB" (any case, spaces around).
-// False for anything else, and for a number that is not finite.
-bool parseDb(const char* s, float& db) {
-    char* end = nullptr;
-    const double value = std::strtod(s, &end);
-    if (end == s || !std::isfinite(value)) return false;
-    while (std::isspace(static_cast<unsigned char>(*end))) ++end;
-    if ((end[0] == 'd' || end[0] == 'D') && (end[1] == 'b' || end[1] == 'B')) end += 2;
-    while (std::isspace(static_cast<unsigned char>(*end))) ++end;
-    if (*end) return false;
-    db = static_cast<float>(value < -12.0 ? -12.0 : value > 12.0 ? 12.0 : value);
-    return true;
-}
 
 }  // namespace
 
@@ -63,10 +42,7 @@ CKickButton* Editor::getResetButton() const {
 void Editor::typedGain(CTextEdit* field, VstInt32 index) {
     char typed[CTextEdit::kMaxText + 1];
     field->getText(typed);
-    float db = 0;
-    if (parseDb(typed, db)) {
-        effect->setParameterAutomated(index, static_cast<float>((db / 12.0 + 1.0) / 2.0));
-    }
+    if (float value = 0; kParameters[index].parse(typed, value)) effect->setParameterAutomated(index, value);
     // Show the gain as it now stands: the new value, or the old for text that is no number.
     setParameter(index, 0.0f);
 }

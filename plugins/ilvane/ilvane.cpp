@@ -19,12 +19,6 @@ constexpr float kHighShelfHz = 5000.0f;
 
 constexpr EffectIdentity kIdentity{fourCharCode('X', 'E', 'F', 'O'), "Ilvane", "Ilvane", "Joralt",
                                    1000};
-constexpr ParameterText kParameters[Ilvane::kNumParams] = {
-    {"Low Gain", 9, "dB", 8},
-    {"High Gain", 9, "dB", 8},
-    {"Reset", 5, nullptr, 0},
-};
-constexpr float kProgramDefaults[2] = {0.5f, 0.5f};
 constexpr char kProgramName[] = "Init";
 
 // Limits on what reaches a design, so that no value a host sends can make a
@@ -49,7 +43,7 @@ constexpr float kResetPressed = 0.5f;
 
 Ilvane::Ilvane(audioMasterCallback audioMaster)
     : SuiteEffect(audioMaster, kNumPrograms, kNumParams, kIdentity, kParameters),
-      programs(kProgramDefaults, kProgramName) {
+      programs(kParameters, kProgramName) {
     canProcessReplacing();
     canDoubleReplacing();
     setNumInputs(2);
@@ -75,9 +69,7 @@ void Ilvane::processDoubleReplacing(double** inputs, double** outputs, VstInt32 
                      outputs[0], outputs[1], sampleFrames);
 }
 
-float Ilvane::gainDbFromNormalized(float v) {
-    return static_cast<float>((double(v) * 2.0 - 1.0) * 12.0);
-}
+float Ilvane::gainDbFromNormalized(float v) { return gainDb(v); }
 
 void Ilvane::designLow(ShelfDesign& d, float gainDb) {
     const float rate = getSampleRate();
@@ -170,15 +162,6 @@ bool Ilvane::getProgramNameIndexed(VstInt32 /*category*/, VstInt32 index, char* 
     if (!programs.valid(index)) return false;
     programs.copyName(index, text);
     return true;
-}
-
-void Ilvane::getParameterDisplay(VstInt32 index, char* text) {
-    switch (index) {
-    case 0: float2string(lowGainDb.load(std::memory_order_relaxed), text, 8); break;
-    case 1: float2string(highGainDb.load(std::memory_order_relaxed), text, 8); break;
-    case 2: int2string(0, text, 8); break;  // Reset: an empty text
-    default: break;
-    }
 }
 
 void Ilvane::updateEditor(VstInt32 index, float value) {

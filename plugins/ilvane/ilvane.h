@@ -7,13 +7,14 @@
 #include <atomic>
 
 #include "host/suite_effect.h"
+#include "plugins/ilvane/parameters.h"
 #include "plugins/ilvane/shelf_pair.h"
 
 namespace ilvane {
 
 class Ilvane : public SuiteEffect {
 public:
-    enum Parameter { kLowGain, kHighGain, kReset, kNumParams };
+    using enum ilvane::Parameter;
     static constexpr VstInt32 kNumPrograms = 4;
 
     // Throws std::bad_alloc when it cannot be built (see createSuiteEffect).
@@ -34,7 +35,6 @@ public:
     void setProgram(VstInt32 program) override;
     void setProgramName(char* name) override;
     void getProgramName(char* name) override;
-    void getParameterDisplay(VstInt32 index, char* text) override;
     bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) override;
 
     // Normalised gain to dB: (v * 2 - 1) * 12 in 64-bit arithmetic, rounded to float.
@@ -53,9 +53,9 @@ private:
     void updateEditor(VstInt32 index, float value);
 
     ProgramBank<kNumPrograms, 2, 23> programs;
-    std::atomic<float> lowGain{0.5f};
+    std::atomic<float> lowGain{kParameters[kLowGain].defaultValue};
     std::atomic<float> lowGainDb{0.0f};
-    std::atomic<float> highGain{0.5f};
+    std::atomic<float> highGain{kParameters[kHighGain].defaultValue};
     std::atomic<float> highGainDb{0.0f};
 
     Published<ShelfDesign> designs;

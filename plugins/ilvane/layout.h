@@ -3,11 +3,13 @@
 #pragma once
 
 #include "gui/control_table.h"
+#include "plugins/ilvane/parameters.h"
 #include "plugins/ilvane/resources/bitmaps.h"
 
 namespace ilvane::layout {
 
-enum Tag : long { kLowGain = 0, kHighGain = 1, kReset = 2 };
+// Tags are the effect's parameter indices.
+using enum ilvane::Parameter;
 
 inline constexpr CColor kFieldText{204, 102, 0, 255};
 inline constexpr CColor kFieldGround{51, 0, 0, 255};

@@ -3,24 +3,13 @@
 #include <cstdio>
 
 #include "plugins/tarn/layout.h"
-#include "plugins/tarn/tarn_mappings.h"
+#include "plugins/tarn/parameters.h"
 
 namespace tarn {
 
 namespace {
 
 using namespace layout;
-
-// How each parameter's value text reads: its unit's mapping and suffix.
-struct ValueUnit {
-    float (*map)(float);
-    const char* suffix;
-};
-constexpr ValueUnit kUnits[Tarn::kLimiter] = {
-    {lowFrequencyHz, " Hz"}, {midFrequencyHz, " Hz"}, {highFrequencyHz, " Hz"},
-    {qValue, " Q"},          {qValue, " Q"},          {qValue, " Q"},
-    {gainDb, " dB"},         {gainDb, " dB"},         {gainDb, " dB"},
-};
 
 // The table entry of parameter index's knob (its text follows it), or -1.
 constexpr int knobEntry(VstInt32 index) {
@@ -35,9 +24,12 @@ Editor::Editor(AudioEffect* effect) : PanelEditor(effect, bitmaps::kBackground, 
 
 void Editor::formatValue(float value, char* out) { std::snprintf(out, kTextSize, "%2.2f", value); }
 
+// The value in the parameter's units and its label: "20.00 Hz", "0.10 Q", "0.00 dB".
 void Editor::valueText(VstInt32 index, float v, char* out) {
-    formatValue(kUnits[index].map(v), out);
-    vstAppendText(out, kUnits[index].suffix, kTextSize - 1);
+    const params::Row& row = kParameters[index];
+    formatValue(row.toUnits(v), out);
+    vstAppendText(out, " ", kTextSize - 1);
+    vstAppendText(out, row.label, kTextSize - 1);
 }
 
 // The knob and switch pictures are loaded on each open, by the controls that

@@ -5,7 +5,6 @@
 
 #include "host/entry.h"
 #include "plugins/tarn/editor.h"
-#include "plugins/tarn/tarn_mappings.h"
 
 namespace tarn {
 
@@ -14,34 +13,19 @@ namespace {
 // The effect's name, product and vendor are left unanswered.
 constexpr EffectIdentity kIdentity{fourCharCode('T', 'a', 'r', 'n'), nullptr, nullptr, nullptr, 0};
 
-// Several names are longer than the eight characters the interface promises;
-// they are written whole, each copy bounded to the text's own length (hosts
-// hand name buffers far larger). A label buffer is only kVstMaxParamStrLen + 1
-// bytes, so the limiter's label is cut there ("Limiter ").
-constexpr int kWhole = ParameterText::kWholeText;
-constexpr ParameterText kParameterTexts[Tarn::kNumParams] = {
-    {"Low Frequency", kWhole, "Hz", kWhole}, {"Mid Frequency", kWhole, "Hz", kWhole},
-    {"High Frequency", kWhole, "Hz", kWhole}, {"Low Q", kWhole, "Q", kWhole},
-    {"Mid Q", kWhole, "Q", kWhole},           {"High Q", kWhole, "Q", kWhole},
-    {"Low Gain", kWhole, "dB", kWhole},       {"Mid Gain", kWhole, "dB", kWhole},
-    {"High Gain", kWhole, "dB", kWhole},      {"Limiter", kWhole, "Limiter OnOff", kVstMaxParamStrLen},
-};
-
-constexpr float kDefaults[Tarn::kNumParams] = {0, 0, 0, 0, 0, 0, 0.5f, 0.5f, 0.5f, 0};
 constexpr char kDefaultProgramName[] = "Tarn Preset";
-constexpr int kDisplayLength = 8;
 
 }  // namespace
 
 Tarn::Tarn(audioMasterCallback audioMaster)
-    : SuiteEffect(audioMaster, kNumPrograms, kNumParams, kIdentity, kParameterTexts,
+    : SuiteEffect(audioMaster, kNumPrograms, kNumParams, kIdentity, kParameters,
                   VstGeneration::v23),
-      programs(kDefaults, kDefaultProgramName) {
+      programs(kParameters, kDefaultProgramName) {
     setNumInputs(2);
     setNumOutputs(2);
     canMono();
     canProcessReplacing();
-    for (VstInt32 i = 0; i < kNumParams; ++i) values[i].store(kDefaults[i], std::memory_order_relaxed);
+    for (VstInt32 i = 0; i < kNumParams; ++i) values[i].store(kParameters[i].defaultValue, std::memory_order_relaxed);
     setProgram(0);
     redesign();
     chain.resetGains();
@@ -79,26 +63,6 @@ void Tarn::sampleRateChanged() { redesign(); }
 
 float Tarn::getParameter(VstInt32 index) {
     return validParameter(index) ? values[index].load(std::memory_order_relaxed) : 0.0f;
-}
-
-float Tarn::displayValue(VstInt32 index) const {
-    float p = values[index].load(std::memory_order_relaxed);
-    switch (index) {
-        case kLowFrequency: return lowFrequencyHz(p);
-        case kMidFrequency: return midFrequencyHz(p);
-        case kHighFrequency: return highFrequencyHz(p);
-        case kLowQ:
-        case kMidQ:
-        case kHighQ: return qValue(p);
-        case kLowGain:
-        case kMidGain:
-        case kHighGain: return gainDb(p);
-        default: return p;
-    }
-}
-
-void Tarn::getParameterDisplay(VstInt32 index, char* text) {
-    if (validParameter(index)) float2string(displayValue(index), text, kDisplayLength);
 }
 
 void Tarn::setProgram(VstInt32 index) {

@@ -9,6 +9,7 @@
 #include <atomic>
 
 #include "host/suite_effect.h"
+#include "plugins/tarn/parameters.h"
 #include "plugins/tarn/tarn_chain.h"
 
 namespace tarn {
@@ -16,13 +17,7 @@ namespace tarn {
 class Tarn : public SuiteEffect {
 public:
     static constexpr VstInt32 kNumPrograms = 10;
-    static constexpr VstInt32 kNumParams = 10;
-    enum Parameter {
-        kLowFrequency, kMidFrequency, kHighFrequency,
-        kLowQ, kMidQ, kHighQ,
-        kLowGain, kMidGain, kHighGain,
-        kLimiter
-    };
+    using enum tarn::Parameter;
 
     // Throws std::bad_alloc when it cannot be built (see createSuiteEffect).
     explicit Tarn(audioMasterCallback audioMaster);
@@ -30,7 +25,6 @@ public:
     // Normalised value, used as sent (not clamped); indexes outside 0..9 are ignored.
     void setParameter(VstInt32 index, float value) override;
     float getParameter(VstInt32 index) override;
-    void getParameterDisplay(VstInt32 index, char* text) override;
 
     void setProgram(VstInt32 program) override;
     void setProgramName(char* name) override;
@@ -47,7 +41,6 @@ protected:
     void sampleRateChanged() override;
 
 private:
-    float displayValue(VstInt32 index) const;
     // Designs from the values in force at the base's rate.
     void redesign();
 

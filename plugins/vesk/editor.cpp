@@ -1,6 +1,7 @@
 #include "plugins/vesk/editor.h"
 
 #include "plugins/vesk/layout.h"
+#include "plugins/vesk/parameters.h"
 
 namespace vesk {
 
@@ -13,7 +14,7 @@ bool isParameter(long index) { return index >= 0 && index < Editor::kControls; }
 Editor::Editor(AudioEffect* effect)
     : PanelEditor(effect, bitmaps::kBackground, layout::kControls) {}
 
-float Editor::gainDb(float p) { return (2.0f * p - 1.0f) * 12.0f; }
+float Editor::gainDb(float p) { return vesk::gainDb(p); }
 
 void Editor::setParameter(VstInt32 index, float value) {
     postUpdate();

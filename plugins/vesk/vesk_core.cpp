@@ -6,18 +6,6 @@ namespace {
 
 constexpr EffectIdentity kIdentity{kVeskId, "Vesk", "Vesk", "Kesp VST", 1000};
 
-constexpr int kNameLimit = kVstMaxParamStrLen;
-constexpr ParameterText dbParameter(const char* name) { return {name, kNameLimit, "dB", kNameLimit}; }
-constexpr ParameterText kParameters[VeskCore::kNumParams] = {
-    dbParameter("Input"),   dbParameter("20Hz"),   dbParameter("31Hz"),   dbParameter("63Hz"),
-    dbParameter("90Hz"),    dbParameter("125Hz"),  dbParameter("160Hz"),  dbParameter("200Hz"),
-    dbParameter("250Hz"),   dbParameter("375Hz"),  dbParameter("500Hz"),  dbParameter("750Hz"),
-    dbParameter("1000Hz"),  dbParameter("1500Hz"), dbParameter("2000Hz"), dbParameter("3000Hz"),
-    dbParameter("4000Hz"),  dbParameter("8000Hz"), dbParameter("16000Hz"), dbParameter("Output")};
-
-constexpr float kProgramDefaults[VeskCore::kNumParams] = {
-    0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f,
-    0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
 constexpr char kDefaultProgramName[] = "Vesk Preset";
 
 constexpr auto kRelaxed = std::memory_order_relaxed;
@@ -25,14 +13,14 @@ constexpr auto kRelaxed = std::memory_order_relaxed;
 }  // namespace
 
 VeskCore::VeskCore(audioMasterCallback audioMaster)
-    : SuiteEffect(audioMaster, kNumPrograms, kNumParams, kIdentity, kParameters,
+    : SuiteEffect(audioMaster, kNumPrograms, kNumParams, kIdentity, vesk::kParameters,
                   VstGeneration::v23),
-      programs(kProgramDefaults, kDefaultProgramName) {
+      programs(vesk::kParameters, kDefaultProgramName) {
     setNumInputs(2);
     setNumOutputs(2);
     hasVu(true);
     canProcessReplacing(true);
-    for (auto& v : value) v.store(0.5f, kRelaxed);
+    for (int i = 0; i < kNumParams; ++i) value[i].store(vesk::kParameters[i].defaultValue, kRelaxed);
     setProgram(0);
     designAll();
 }
@@ -41,7 +29,6 @@ void VeskCore::designAll() {
     for (int i = 0; i < kNumParams; ++i) {
         const float live = value[i].load(kRelaxed);
         factor[i].store(gainFactor(live), kRelaxed);
-        db[i].store(gainDb(live), kRelaxed);
     }
     design.update([&](VeskDesign& all) {
         all.inputGain = limitedGain(factor[0].load(kRelaxed));
@@ -67,7 +54,6 @@ void VeskCore::setParameter(VstInt32 index, float sent) {
         const float g = gainFactor(live);
         value[index].store(live, kRelaxed);
         factor[index].store(g, kRelaxed);
-        db[index].store(gainDb(live), kRelaxed);
 
         const float played = limitedGain(g);
         if (index == 0) {
@@ -86,10 +72,6 @@ void VeskCore::setParameter(VstInt32 index, float sent) {
 
 float VeskCore::getParameter(VstInt32 index) {
     return validParameter(index) ? value[index].load(kRelaxed) : 0.0f;
-}
-
-void VeskCore::getParameterDisplay(VstInt32 index, char* text) {
-    if (validParameter(index)) float2string(db[index].load(kRelaxed), text, kVstMaxParamStrLen);
 }
 
 float VeskCore::programValue(VstInt32 program, VstInt32 index) const {

@@ -17,7 +17,7 @@ constexpr VstInt32 kVeskId = fourCharCode('V', 'e', 's', 'k');
 class VeskCore : public SuiteEffect {
 public:
     static constexpr int kNumPrograms = 10;
-    static constexpr int kNumParams = 20;  // 0 input, 1..18 bands, 19 output
+    using enum vesk::Parameter;  // 0 input, 1..18 bands, 19 output
     static constexpr int kProgramNameLength = 23;  // characters; the field adds a terminator
 
     // Throws std::bad_alloc when it cannot be built (see createSuiteEffect).
@@ -27,7 +27,6 @@ public:
     // to the centre. A band index redesigns that band only, at the base's rate.
     void setParameter(VstInt32 index, float value) override;
     float getParameter(VstInt32 index) override;  // the snapped value
-    void getParameterDisplay(VstInt32 index, char* text) override;  // dB
 
     void setProgram(VstInt32 program) override;
     void setProgramName(char* name) override;
@@ -61,7 +60,6 @@ private:
     ProgramBank<kNumPrograms, kNumParams, kProgramNameLength> programs;
     std::atomic<float> value[kNumParams];   // snapped
     std::atomic<float> factor[kNumParams];  // linear
-    std::atomic<float> db[kNumParams];
     Published<VeskDesign> design;
     VeskChain chain;  // audio thread only
 };

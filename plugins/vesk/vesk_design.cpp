@@ -20,12 +20,6 @@ constexpr float kMaxGraphicBandwidth = 0.1346f;
 
 }  // namespace
 
-float gainDb(float p) { return (2.0f * p - 1.0f) * 12.0f; }
-
-float gainFactor(float p) { return std::pow(10.0f, (2.0f * p - 1.0f) * 12.0f / 20.0f); }
-
-float snapToCentre(float p) { return (p >= 0.495f && p <= 0.505f) ? 0.5f : p; }
-
 float limitedGain(float g) {
     if (!std::isfinite(g)) return 1.0f;
     return std::clamp(g, 0.001f, 1000.0f);

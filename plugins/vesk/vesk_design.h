@@ -1,8 +1,9 @@
-// The equaliser's bands, its gain mapping and the whole coefficient set that
-// the parameter threads hand to the audio path.
+// The equaliser's bands and the whole coefficient set that the parameter
+// threads hand to the audio path (the gain mapping is the parameters').
 #pragma once
 
 #include "dsp/band_section.h"
+#include "plugins/vesk/parameters.h"
 
 namespace vesk {
 
@@ -14,13 +15,6 @@ constexpr int kGraphicBandCount = 16;  // bands 0..15 graphic, 16 and 17 band pe
 // Centre frequency of each band in Hz, ascending; each band's bandwidth equals it.
 constexpr float kBandHz[kBandCount] = {20,  31,  63,   90,   125,  160,  200,  250,  375,
                                        500, 750, 1000, 1500, 2000, 3000, 4000, 8000, 16000};
-
-// Gain of a normalised value p: (2p - 1) * 12 dB, -12..+12 dB for 0..1.
-float gainDb(float p);
-// The same gain as a linear factor, 10^((2p - 1) * 12 / 20): 0.2512..3.981 for 0..1.
-float gainFactor(float p);
-// 0.5 for 0.495 <= p <= 0.505 (bounds inclusive), otherwise p.
-float snapToCentre(float p);
 
 // The factor that reaches the audio path: 1 for a non-finite factor, otherwise
 // limited to 0.001..1000 (+-60 dB), where every band stays stable and signals finite.

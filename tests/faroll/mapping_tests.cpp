@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "plugins/faroll/design_limits.h"
-#include "plugins/faroll/mappings.h"
+#include "plugins/faroll/parameters.h"
 #include "plugins/faroll/peak_design.h"
 #include "tests/support/section_response.h"
 #include "plugins/faroll/shelf_design.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "faroll_panel.h"
-#include "plugins/faroll/mappings.h"
+#include "plugins/faroll/parameters.h"
 #include "tests/support/loaded_plugin.h"
 #include "tests/support/signal.h"
 

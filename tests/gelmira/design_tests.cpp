@@ -8,7 +8,7 @@
 #include "plugins/gelmira/cut_filter.h"
 #include "plugins/gelmira/difference_equation.h"
 #include "plugins/gelmira/harmonic_bank.h"
-#include "plugins/gelmira/note_table.h"
+#include "plugins/gelmira/parameters.h"
 #include "plugins/gelmira/resonant_section.h"
 
 using namespace gelmira;

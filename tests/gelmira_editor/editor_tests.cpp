@@ -9,7 +9,7 @@
 
 #include "plugins/gelmira/editor.h"
 #include "plugins/gelmira/layout.h"
-#include "plugins/gelmira/note_table.h"
+#include "plugins/gelmira/parameters.h"
 #include "tests/support/editor_in_process.h"
 #include "tests/support/loaded_plugin.h"
 

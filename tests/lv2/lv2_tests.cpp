@@ -128,8 +128,8 @@ TEST_P(Lv2Bundle, LilvReadsEveryPortAsDeclared) {
         EXPECT_NE(port.find("Maximum:     " + fixed(p.maximum)), std::string::npos) << port;
         EXPECT_NE(port.find("Default:     " + fixed(p.defaultValue)), std::string::npos) << port;
         for (int k = 0; k < p.numPoints; ++k)
-            EXPECT_NE(port.find(" = \"" + std::string(p.points[k].label) + "\""), std::string::npos)
-                << p.points[k].label << "\n" << port;
+            EXPECT_NE(port.find(" = \"" + std::string(p.pointLabels[k]) + "\""), std::string::npos)
+                << p.pointLabels[k] << "\n" << port;
         if (p.kind == ControlKind::toggle || p.kind == ControlKind::trigger) {
             EXPECT_NE(port.find("lv2core#toggled"), std::string::npos) << port;
         }
@@ -250,7 +250,7 @@ TEST_P(Lv2Bundle, PortValuesReachWhatTheVst2BuildShows) {
     for (int i = 0; i < d.numPorts; ++i) {
         const ControlPort& p = d.ports[i];
         if (p.kind == ControlKind::enumeration) {
-            for (int k = 0; k < p.numPoints; ++k) EXPECT_EQ(shown(p, p.points[k].value), p.points[k].label) << p.symbol;
+            for (int k = 0; k < p.numPoints; ++k) EXPECT_EQ(shown(p, float(k)), p.pointLabels[k]) << p.symbol;
         } else if (p.kind == ControlKind::integer) {
             // The effects show an integer 0 as an empty text.
             for (int n = static_cast<int>(p.minimum); n <= static_cast<int>(p.maximum); ++n)
@@ -534,6 +534,36 @@ TEST(Lv2Trigger, ResetActsOnceWhenSet) {
         EXPECT_EQ(play(reset + later), play(turnedBack + later));
         EXPECT_EQ(play(boosted + Events{{1, "reset", 0.4f}, {2, "reset", 0.0f}}), play(boosted));
         EXPECT_EQ(play(boosted + Events{{1, "reset", 0.4f}, {2, "reset", 0.5f}}), play(boosted + Events{{2, "low_gain", 0.0f}}));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Port symbols are what a host saves a session and a preset by: once
+// released they never change, and each names the parameter it always did.
+TEST(Lv2Symbols, NeverChange) {
+    const std::vector<std::pair<std::string, std::vector<std::string>>> released = {
+        {"Tarn", {"low_freq", "mid_freq", "high_freq", "low_q", "mid_q", "high_q", "low_gain", "mid_gain",
+                  "high_gain", "limiter"}},
+        {"Vesk", {"input", "band_20", "band_31", "band_63", "band_90", "band_125", "band_160", "band_200", "band_250",
+                  "band_375", "band_500", "band_750", "band_1000", "band_1500", "band_2000", "band_3000",
+                  "band_4000", "band_8000", "band_16000", "output"}},
+        {"Faroll", {"low_gain", "mid_gain", "high_gain", "low_cut", "mid_cut", "high_cut", "low_freq", "mid_freq",
+                    "high_freq", "reset"}},
+        {"Gelmira", {"lp_in", "hp_in", "root_pitch", "filter_width", "root_gain", "bank2_tune", "bank2_gain",
+                     "bank3_tune", "bank3_gain", "lp_out", "hp_out", "dry_wet"}},
+        {"Hoverin", {"dry_wet", "feedback", "rate", "range", "frequency", "out_gain"}},
+        {"Ilvane", {"low_gain", "high_gain", "reset"}},
+    };
+    for (const auto& [name, symbols] : released) {
+        const PluginDescription& d = rowNamed(name).description();
+        ASSERT_EQ(d.numPorts, static_cast<int>(symbols.size())) << name;
+        for (int i = 0; i < d.numPorts; ++i) {
+            EXPECT_EQ(d.ports[i].symbol, symbols[static_cast<size_t>(i)]) << name;
+            EXPECT_EQ(d.ports[i].parameter, i) << name << " " << symbols[static_cast<size_t>(i)];
+        }
     }
 }
 

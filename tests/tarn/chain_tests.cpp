@@ -11,7 +11,7 @@
 #include "dsp/recovery.h"
 #include "tests/support/signal.h"
 #include "plugins/tarn/tarn_chain.h"
-#include "plugins/tarn/tarn_mappings.h"
+#include "plugins/tarn/parameters.h"
 
 using namespace tarn;
 using namespace dsp;

@@ -1,15 +1,16 @@
-// Number-to-text helpers behind the host-side parameter displays: fixed
-// width of eight characters, digits truncated (never rounded).
-#include <cmath>
-#include <cstring>
+// Number-to-text helpers behind the parameter displays: fixed width of
+// eight characters, digits truncated (never rounded).
+#include "host/number_text.h"
 
-#include "audioeffect.h"
+#include <cmath>
+#include <cstddef>
+#include <cstring>
 
 namespace {
 constexpr int kDigits = 8;
 }
 
-void AudioEffect::float2string(float value, char* text, VstInt32 maxLen) {
+void float2string(float value, char* text, int maxLen) {
     if (!text || maxLen < 0) return;
     double v = value;
     if (std::isnan(v)) {
@@ -66,7 +67,7 @@ void AudioEffect::float2string(float value, char* text, VstInt32 maxLen) {
     vstAppendText(text, f, maxLen);
 }
 
-void AudioEffect::int2string(VstInt32 value, char* text, VstInt32 maxLen) {
+void int2string(int value, char* text, int maxLen) {
     if (!text || maxLen < 0) return;
     long long v = value;
     // A magnitude with more than nine digits cannot be written digit by digit.
@@ -93,21 +94,19 @@ void AudioEffect::int2string(VstInt32 value, char* text, VstInt32 maxLen) {
     vstCopyText(text, string, maxLen);
 }
 
-void AudioEffect::dB2string(float value, char* text, VstInt32 maxLen) {
-    if (value <= 0)
-        vstCopyText(text, "-oo", maxLen);
-    else
-        float2string(static_cast<float>(20.0 * std::log10(value)), text, maxLen);
+void vstCopyText(char* dest, const char* source, int maxLen) {
+    if (!dest || maxLen < 0) return;
+    if (!source) source = "";
+    const size_t length = strnlen(source, static_cast<size_t>(maxLen));
+    std::memcpy(dest, source, length);
+    dest[length] = 0;
 }
 
-void AudioEffect::Hz2string(float samples, char* text, VstInt32 maxLen) {
-    float rate = getSampleRate();
-    if (samples == 0)
-        float2string(0.0f, text, maxLen);
-    else
-        float2string(rate / samples, text, maxLen);
-}
-
-void AudioEffect::ms2string(float samples, char* text, VstInt32 maxLen) {
-    float2string(static_cast<float>(samples * 1000.0 / getSampleRate()), text, maxLen);
+void vstAppendText(char* dest, const char* source, int maxLen) {
+    if (!dest || !source || maxLen < 0) return;
+    size_t used = strnlen(dest, static_cast<size_t>(maxLen));
+    size_t room = static_cast<size_t>(maxLen) - used;
+    size_t add = strnlen(source, room);
+    std::memcpy(dest + used, source, add);
+    dest[used + add] = 0;
 }
