@@ -46,6 +46,9 @@ if mode == "reopen" then
 	if track:isnil () then fail ("the track is gone") end
 	source = track:nth_plugin (0)
 	plugin = track:nth_plugin (1)
+	-- A reopened session settles for a moment after loading (the plug-in is
+	-- suspended and resumed again); an export started at once may catch it.
+	ARDOUR.LuaAPI.usleep (1000000)
 else
 	Session = create_session (folder, "probe", rate)
 	if not Session then fail ("no session") end
