@@ -52,7 +52,8 @@ struct Row {
     // The normalised value (0 to 1) the effect starts with.
     float defaultValue;
     Kind kind;
-    // Stepped: the number of steps between the first value and the last.
+    // Stepped: the number of steps between the first value and the last
+    // (0 for the other kinds; a toggle's one step is implied by its kind).
     int steps;
     Unit unit;
     // Equal steps of the value in units are equal ratios (frequencies).

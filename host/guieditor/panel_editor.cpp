@@ -22,7 +22,7 @@ PanelEditor::~PanelEditor() {
 VstIntPtr PanelEditor::open(void* parentWindow) {
     AEffGUIEditor::open(parentWindow);
     if (frame) close();
-    if (!background) return 0;
+    if (!background || !effect) return 0;
     frame = new CFrame(CRect(0, 0, rect.right, rect.bottom), parentWindow, this);
     frame->setBackground(background);
     controls.build(frame, this, panel);
@@ -40,6 +40,6 @@ void PanelEditor::close() {
 }
 
 void PanelEditor::setParameter(VstInt32 index, float /*value*/) {
-    if (!showsNow(index) || controls.empty()) return;
+    if (!showsNow(index) || controls.empty() || !effect) return;
     show(index, effect->getParameter(index));
 }
