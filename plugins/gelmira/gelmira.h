@@ -56,6 +56,8 @@ private:
     std::atomic<float> values[kNumParams];
     std::atomic<float> namedRootPitch{std::numeric_limits<float>::quiet_NaN()};
     std::atomic<int> bank2Offset{0}, bank3Offset{0};
+    // The cutoffs in force (Hz), for a redesign at a new rate.
+    std::atomic<float> lpInHz{0}, hpInHz{0}, lpOutHz{0}, hpOutHz{0};
 
     // Design inputs: written and read under the writer lock only.
     int rootIndex = 0;
