@@ -86,7 +86,8 @@ TEST_P(ParameterTable, LibraryCountsTheRows) {
 
 // The text a host reads after setting a value is the row's display of that
 // value, for every row and every value. (The record's entry ignores a value
-// that is not finite: the text stays.)
+// that is not finite: the text stays. A trigger acts and reads back 0, so it
+// shows the display of 0.)
 TEST_P(ParameterTable, DisplayIsWhatTheLibraryShowsForAnyValue) {
     const Table& t = GetParam();
     LoadedPlugin loaded(t.path);
@@ -98,7 +99,9 @@ TEST_P(ParameterTable, DisplayIsWhatTheLibraryShowsForAnyValue) {
         for (float x : hostValues()) {
             plugin.setParameter(i, x);
             const std::string shown = plugin.parameterDisplay(i);
-            if (!std::isfinite(x) || namesNoNote(t, i, x))
+            if (row.kind == params::Kind::trigger)
+                EXPECT_EQ(shown, display(row, 0.0f)) << row.name << " at " << x;
+            else if (!std::isfinite(x) || namesNoNote(t, i, x))
                 EXPECT_EQ(shown, kept) << row.name << " at " << x;
             else
                 EXPECT_EQ(shown, display(row, x)) << row.name << " at " << x;
