@@ -282,8 +282,8 @@ void Faroll::setSampleRate(float rate) {
     rateSupported.store(!(rate < 44100.0f), kRelaxed);
 }
 
-}  // namespace faroll
-
-AudioEffect* createEffectInstance(audioMasterCallback audioMaster) {
-    return createSuiteEffect<faroll::Faroll>(audioMaster);
+AudioEffect* createEffect(audioMasterCallback audioMaster) {
+    return createSuiteEffect<Faroll>(audioMaster);
 }
+
+}  // namespace faroll

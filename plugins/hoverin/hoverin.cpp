@@ -157,8 +157,8 @@ void Hoverin::updateEditor(VstInt32 index, float value) {
     if (editor) static_cast<Editor*>(editor)->setParameter(index, value);
 }
 
-}  // namespace hoverin
-
-AudioEffect* createEffectInstance(audioMasterCallback audioMaster) {
-    return createSuiteEffect<hoverin::Hoverin>(audioMaster);
+AudioEffect* createEffect(audioMasterCallback audioMaster) {
+    return createSuiteEffect<Hoverin>(audioMaster);
 }
+
+}  // namespace hoverin

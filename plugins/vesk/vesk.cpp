@@ -26,8 +26,8 @@ void Vesk::setParameter(VstInt32 index, float value) {
     if (editor) static_cast<AEffGUIEditor*>(editor)->setParameter(index, value);
 }
 
-}  // namespace vesk
-
-AudioEffect* createEffectInstance(audioMasterCallback audioMaster) {
-    return createSuiteEffect<vesk::Vesk>(audioMaster);
+AudioEffect* createEffect(audioMasterCallback audioMaster) {
+    return createSuiteEffect<Vesk>(audioMaster);
 }
+
+}  // namespace vesk

@@ -1,6 +1,8 @@
 // An effect built in the test's own process, through the test's host
 // callback, so a test can reach its editor's frame and drive it with
-// synthetic input while the host records what the plug-in tells it.
+// synthetic input while the host records what the plug-in tells it. Built by
+// a plug-in's factory (<ns>::createEffect, for programs that link several),
+// or by default through the one plug-in's entry (<ns>_entry).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,7 +15,12 @@
 
 class InProcess {
 public:
-    InProcess() { record = host.instantiate(&entry); }
+    using Factory = AudioEffect* (*)(audioMasterCallback);
+    explicit InProcess(Factory factory = &createEffectInstance) {
+        building = factory;
+        record = host.instantiate(&entry);
+        building = nullptr;
+    }
     ~InProcess() {
         if (!record) return;
         dispatch(effClose);
@@ -52,8 +59,10 @@ public:
     AEffect* record = nullptr;
 
 private:
+    // The factory of the instance under construction on this thread.
+    static inline thread_local Factory building = nullptr;
     static AEffect* entry(audioMasterCallback audioMaster) {
-        AudioEffect* e = createEffectInstance(audioMaster);
+        AudioEffect* e = building(audioMaster);
         return e ? e->getAeffect() : nullptr;
     }
 };
