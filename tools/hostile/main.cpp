@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "tools/hostile/hostile.h"
+#include "hosting/hostile.h"
 
 namespace {
 
