@@ -140,21 +140,63 @@ const lv2desc::PluginDescription& lv2PluginDescription() { return ${ns}::lv2Desc
   set_property(GLOBAL APPEND PROPERTY LV2_PLUGINS ${name})
 endfunction()
 
-# add_plugin_test(<target> SOURCES <files...> [PLUGINS <Name...>] [LIBRARIES <libs...>] [LABELS <labels...>])
+# add_plugin_test(<target> SOURCES <files...> [PLUGINS <Name...>] [LIBRARIES <libs...>] [LABELS <labels...>]
+#                 [PER_PLUGIN])
 #
 # A GoogleTest program with the hosting library; for each plug-in named, the
 # path of its built library is PLUGIN_PATH_<Name>. tests/support is on the include
 # path (loaded_plugin.h, signal.h). LABELS concurrency also runs it under ThreadSanitizer.
+# Each plug-in of the suite named is also a label (its namespace: `ctest -L vesk`).
+# PER_PLUGIN: a program of suite rows (GoogleTest instances named after the
+# plug-ins), registered as one test a plug-in, <target>_<ns>, each running its
+# row and the check that the rows are the build's plug-ins (SUITE_PLUGINS,
+# "Faroll,Gelmira,...").
 function(add_plugin_test target)
-  cmake_parse_arguments(T "" "" "SOURCES;PLUGINS;LIBRARIES;LABELS" ${ARGN})
+  cmake_parse_arguments(T "PER_PLUGIN" "" "SOURCES;PLUGINS;LIBRARIES;LABELS" ${ARGN})
   add_executable(${target} ${T_SOURCES})
   target_link_libraries(${target} PRIVATE hosting GTest::gtest GTest::gtest_main ${T_LIBRARIES})
+  get_property(suite GLOBAL PROPERTY VST_PLUGINS)
+  set(plugin_labels "")
   foreach(plugin IN LISTS T_PLUGINS)
     target_compile_definitions(${target} PRIVATE PLUGIN_PATH_${plugin}="$<TARGET_FILE:${plugin}>")
     add_dependencies(${target} ${plugin})
+    if(plugin IN_LIST suite)
+      string(TOLOWER ${plugin} ns)
+      list(APPEND plugin_labels ${ns})
+    endif()
   endforeach()
+  if(T_PER_PLUGIN)
+    string(REPLACE ";" "," suite_text "${suite}")
+    target_compile_definitions(${target} PRIVATE SUITE_PLUGINS="${suite_text}")
+    foreach(plugin IN LISTS T_PLUGINS)
+      string(TOLOWER ${plugin} ns)
+      add_test(NAME ${target}_${ns} COMMAND ${target} --gtest_filter=*/${plugin}:SuiteRows.*)
+      set_property(TEST ${target}_${ns} PROPERTY LABELS ${ns} ${T_LABELS})
+    endforeach()
+    set_property(GLOBAL APPEND PROPERTY PER_PLUGIN_TESTS ${target})
+    return()
+  endif()
   add_test(NAME ${target} COMMAND ${target})
-  if(T_LABELS)
-    set_tests_properties(${target} PROPERTIES LABELS "${T_LABELS}")
+  if(T_LABELS OR plugin_labels)
+    set_property(TEST ${target} PROPERTY LABELS ${plugin_labels} ${T_LABELS})
+  endif()
+endfunction()
+
+# plugin_tests(<out-var> <target>)
+#
+# The tests add_plugin_test registered for a program: itself, or with
+# PER_PLUGIN one a plug-in of the suite.
+function(plugin_tests out target)
+  get_property(per_plugin GLOBAL PROPERTY PER_PLUGIN_TESTS)
+  if(target IN_LIST per_plugin)
+    get_property(suite GLOBAL PROPERTY VST_PLUGINS)
+    set(tests "")
+    foreach(plugin IN LISTS suite)
+      string(TOLOWER ${plugin} ns)
+      list(APPEND tests ${target}_${ns})
+    endforeach()
+    set(${out} ${tests} PARENT_SCOPE)
+  else()
+    set(${out} ${target} PARENT_SCOPE)
   endif()
 endfunction()

@@ -11,6 +11,7 @@
 #include <new>
 
 #include "tests/suite/suite_plugins.h"
+#include "tests/suite/suite_rows.h"
 #include "tests/support/loaded_plugin.h"
 #include "tests/support/signal.h"
 
@@ -77,5 +78,7 @@ TEST_P(SuiteAllocation, EachFailedAllocationGivesNoEffectOrAWorkingOne) {
 
 INSTANTIATE_TEST_SUITE_P(Plugins, SuiteAllocation, ::testing::ValuesIn(suite::plugins()),
                          [](const auto& info) { return suite::rowName(info.param); });
+
+SUITE_ROWS_MATCH_THE_BUILD(suite::plugins());
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/suite/suite_plugins.h"
+#include "tests/suite/suite_rows.h"
 #include "tests/support/loaded_plugin.h"
 #include "tests/support/signal.h"
 
@@ -373,5 +374,7 @@ TEST_P(Suite, SilenceSettlesAndNeverTurnsDenormal) {
 
 INSTANTIATE_TEST_SUITE_P(Plugins, Suite, ::testing::ValuesIn(suite::plugins()),
                          [](const auto& info) { return suite::rowName(info.param); });
+
+SUITE_ROWS_MATCH_THE_BUILD(suite::plugins());
 
 }  // namespace
