@@ -1,5 +1,7 @@
 // Faroll's editor built in-process, with its views found through the control
-// table: the frame holds them in the table's order.
+// table: the frame holds them in the table's order. FarollView reads a panel
+// built elsewhere (the suite's table builds Faroll by its factory);
+// FarollPanel builds its own.
 #pragma once
 
 #include <utility>
@@ -9,8 +11,8 @@
 #include "plugins/faroll/layout.h"
 #include "tests/support/editor_in_process.h"
 
-struct FarollPanel {
-    InProcess p;
+struct FarollView {
+    InProcess& p;
 
     // The view of the table entry for tag and kind; null while closed.
     template <class T>
@@ -42,4 +44,12 @@ struct FarollPanel {
             if (c.opcode == audioMasterAutomate) out.emplace_back(c.index, c.opt);
         return out;
     }
+};
+
+struct FarollOwnInstance {
+    InProcess owned;
+};
+
+struct FarollPanel : FarollOwnInstance, FarollView {
+    FarollPanel() : FarollView{owned} {}
 };
