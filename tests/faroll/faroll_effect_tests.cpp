@@ -1,5 +1,5 @@
-// Faroll's identity, parameters, programs and texts through the built
-// library, as a host sees them.
+// Faroll's parameters, programs and texts through the built library, as a
+// host sees them. (Identity is a row of the suite table.)
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,22 +13,6 @@ namespace {
 
 enum { kLowGain, kMidGain, kHighGain, kLowCut, kMidCut, kHighCut, kLowFreq, kMidFreq, kHighFreq,
        kReset };
-
-TEST(FarollIdentity, RecordAndStrings) {
-    FarollInstance f;
-    AEffect* e = f->effect();
-    EXPECT_EQ(e->uniqueID, fourCharCode('m', 'h', 'u', 'v'));
-    EXPECT_EQ(e->numPrograms, 11);
-    EXPECT_EQ(e->numParams, 10);
-    EXPECT_EQ(e->numInputs, 2);
-    EXPECT_EQ(e->numOutputs, 2);
-    EXPECT_EQ(e->flags, effFlagsHasEditor | effFlagsCanReplacing | effFlagsCanDoubleReplacing);
-    EXPECT_EQ(f->effectName(), "Faroll");
-    EXPECT_EQ(f->productString(), "Faroll");
-    EXPECT_EQ(f->vendorString(), "Joralt");
-    EXPECT_EQ(f->vendorVersion(), 1000);
-    EXPECT_EQ(f->dispatch(effCanDo, 0, 0, const_cast<char*>("receiveVstMidiEvent")), 0);
-}
 
 TEST(FarollParameters, FreshInstanceValuesNamesLabelsAndTexts) {
     struct Row {

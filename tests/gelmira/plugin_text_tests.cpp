@@ -1,4 +1,5 @@
-// Gelmira's identity, parameter table and texts, through its library.
+// Gelmira's parameter table and texts, through its library. (Identity is a
+// row of the suite table.)
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,21 +14,6 @@ struct GelmiraTexts : testing::Test {
     hosting::Plugin& plugin() { return *p.plugin; }
     LoadedPlugin p{PLUGIN_PATH_Gelmira};
 };
-
-TEST_F(GelmiraTexts, Identity) {
-    AEffect* e = plugin().effect();
-    EXPECT_EQ(e->uniqueID, fourCharCode('v', 'n', 'r', 'x'));
-    EXPECT_EQ(e->numPrograms, 1);
-    EXPECT_EQ(e->numParams, 12);
-    EXPECT_EQ(e->numInputs, 2);
-    EXPECT_EQ(e->numOutputs, 2);
-    EXPECT_EQ(e->flags, effFlagsHasEditor | effFlagsCanReplacing | effFlagsCanDoubleReplacing);
-    EXPECT_EQ(plugin().effectName(), "Gelmira");
-    EXPECT_EQ(plugin().vendorString(), "Joralt");
-    EXPECT_EQ(plugin().productString(), "Gelmira");
-    EXPECT_EQ(plugin().vendorVersion(), 1000);
-    EXPECT_EQ(plugin().dispatch(effGetEffectName, 0, 0, nullptr), 0);
-}
 
 TEST_F(GelmiraTexts, NamesLabelsAndDefaults) {
     struct Row {

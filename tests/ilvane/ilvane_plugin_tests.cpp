@@ -1,5 +1,5 @@
-// Ilvane as a host sees it through the built library: identity, parameter
-// texts, programs, Reset and the redesign rules.
+// Ilvane as a host sees it through the built library: parameter texts,
+// programs, Reset and the redesign rules. (Identity is a row of the suite table.)
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,19 +15,6 @@ protected:
     hosting::Plugin& plugin() { return *p.plugin; }
     LoadedPlugin p{PLUGIN_PATH_Ilvane};
 };
-
-// Identity, counts and flags are in the suite's table (tests/suite); these
-// are the answers Ilvane leaves to the base.
-TEST_F(IlvanePlugin, Identity) {
-    EXPECT_EQ(plugin().effect()->version, 1);
-    char canDo[] = "receiveVstMidiEvent";
-    EXPECT_EQ(plugin().dispatch(effCanDo, 0, 0, canDo), 0);
-    EXPECT_EQ(plugin().dispatch(effGetPlugCategory), 0);
-    EXPECT_EQ(plugin().dispatch(effGetTailSize), 0);
-    EXPECT_EQ(plugin().dispatch(effGetChunk), 0);
-    EXPECT_EQ(plugin().probeText(effGetEffectName).touched, 7);  // "Ilvane" and its terminator
-    EXPECT_EQ(plugin().probeText(effGetVendorString).touched, 7);  // "Joralt" and its terminator
-}
 
 TEST_F(IlvanePlugin, FreshInstance) {
     EXPECT_EQ(plugin().getParameter(0), 0.5f);

@@ -10,10 +10,14 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/suite/suite_plugins.h"
 #include "tests/suite/suite_rows.h"
+#include "tests/support/exported_symbols.h"
 #include "tests/support/loaded_plugin.h"
 #include "tests/support/signal.h"
 
@@ -56,6 +60,46 @@ TEST_P(Suite, IdentityFlagsAndEditorSize) {
     ASSERT_TRUE(rect.has_value());
     EXPECT_EQ(rect->right - rect->left, row().editorWidth);
     EXPECT_EQ(rect->bottom - rect->top, row().editorHeight);
+}
+
+// What the plug-ins leave to the base, and what the library shows a loader:
+// the record's entries, the interface version and category, no chunks, no
+// tail, no "can do", identity texts answered only where there is a text (and
+// never written through a null pointer), no question to the host about time,
+// and the entry points of its generation as its only exports.
+TEST_P(Suite, AnswersLeftToTheBaseAndItsExports) {
+    auto p = start();
+    hosting::Plugin& plugin = *p->plugin;
+    AEffect* e = plugin.effect();
+    EXPECT_EQ(e->version, 1);
+    EXPECT_NE(e->process, nullptr);
+    EXPECT_NE(e->processReplacing, nullptr);
+    EXPECT_EQ(e->processDoubleReplacing != nullptr, row().doublePrecision);
+    EXPECT_EQ(plugin.dispatch(effGetVstVersion), row().generation * 100);
+    EXPECT_EQ(plugin.dispatch(effGetPlugCategory), row().plugCategory);
+    EXPECT_EQ(plugin.dispatch(effGetTailSize), 0);
+    EXPECT_EQ(plugin.dispatch(effGetChunk), 0);
+    for (const char* question : {"plugAsChannelInsert", "receiveVstEvents", "receiveVstMidiEvent",
+                                 "receiveVstTimeInfo"}) {
+        std::string text = question;
+        EXPECT_EQ(plugin.dispatch(effCanDo, 0, 0, text.data()), 0) << question;
+    }
+    const std::pair<VstInt32, const char*> identity[] = {
+        {effGetEffectName, row().effectName}, {effGetVendorString, row().vendor},
+        {effGetProductString, row().product}};
+    for (const auto& [opcode, text] : identity) {
+        char buffer[80] = {};
+        EXPECT_EQ(plugin.dispatch(opcode, 0, 0, buffer), *text ? 1 : 0) << "opcode " << opcode;
+        EXPECT_EQ(plugin.dispatch(opcode, 0, 0, nullptr), 0) << "opcode " << opcode << ", no buffer";
+    }
+    std::vector<float> l = testsignal::noise(512), r = l;
+    plugin.processStereo(l, r);
+    EXPECT_TRUE(p->host.callsWithOpcode(audioMasterGetTime).empty());
+
+    using Names = std::set<std::string>;
+    const Names exports = row().generation == 23 ? Names{"main"} : Names{"VSTPluginMain", "main"};
+    EXPECT_EQ(exportedSymbols(row().path), exports);
+    EXPECT_STREQ(p->library->entryName(), row().generation == 23 ? "main" : "VSTPluginMain");
 }
 
 // The editor's rectangle is known before it first opens; it opens and closes

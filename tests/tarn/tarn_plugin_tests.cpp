@@ -1,14 +1,12 @@
-// Tarn as a host sees it: identity, parameters, programs and processing,
-// through the built library.
+// Tarn as a host sees it: parameters, programs and processing, through the
+// built library. (Identity and exports are rows of the suite table.)
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "tests/support/exported_symbols.h"
 #include "tests/support/loaded_plugin.h"
 #include "tests/support/signal.h"
 
@@ -19,34 +17,6 @@ struct TarnFixture : testing::Test {
     hosting::Plugin& plugin() { return *p.plugin; }
     LoadedPlugin p{PLUGIN_PATH_Tarn};
 };
-
-using TarnIdentity = TarnFixture;
-
-TEST_F(TarnIdentity, RecordAnnouncesTheEqualiser) {
-    AEffect* e = plugin().effect();
-    EXPECT_EQ(e->uniqueID, fourCharCode('T', 'a', 'r', 'n'));
-    EXPECT_EQ(e->numPrograms, 10);
-    EXPECT_EQ(e->numParams, 10);
-    EXPECT_EQ(e->numInputs, 2);
-    EXPECT_EQ(e->numOutputs, 2);
-    EXPECT_EQ(e->flags, effFlagsCanMono | effFlagsCanReplacing | effFlagsHasEditor);
-    EXPECT_NE(e->process, nullptr);
-    EXPECT_NE(e->processReplacing, nullptr);
-    EXPECT_EQ(e->processDoubleReplacing, nullptr);
-    EXPECT_EQ(plugin().dispatch(effGetVstVersion), 2300);
-    EXPECT_EQ(plugin().dispatch(effGetPlugCategory), 0);
-    char question[] = "plugAsChannelInsert";
-    EXPECT_EQ(plugin().dispatch(effCanDo, 0, 0, question), 0);
-    EXPECT_EQ(plugin().probeText(effGetEffectName).touched, 0);
-    EXPECT_EQ(plugin().probeText(effGetVendorString).touched, 0);
-    EXPECT_EQ(plugin().probeText(effGetProductString).touched, 0);
-    EXPECT_EQ(plugin().vendorVersion(), 0);
-    EXPECT_EQ(plugin().dispatch(effGetChunk), 0);
-}
-
-TEST(TarnLibrary, ExportsMainOnly) {
-    EXPECT_EQ(exportedSymbols(PLUGIN_PATH_Tarn), (std::set<std::string>{"main"}));
-}
 
 using TarnParameters = TarnFixture;
 

@@ -1,13 +1,11 @@
-// Vesk as a host sees it through the built library: identity, parameter
-// texts, programs and their names.
+// Vesk as a host sees it through the built library: parameter texts,
+// programs and their names. (Identity and exports are rows of the suite table.)
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
-#include <set>
 #include <string>
 
-#include "tests/support/exported_symbols.h"
 #include "tests/support/loaded_plugin.h"
 
 namespace {
@@ -18,26 +16,6 @@ protected:
     hosting::Plugin& plugin() { return *vesk.plugin; }
     LoadedPlugin vesk{PLUGIN_PATH_Vesk};
 };
-
-TEST_F(VeskPlugin, Identity) {
-    EXPECT_EQ(exportedSymbols(PLUGIN_PATH_Vesk), std::set<std::string>{"main"});
-    EXPECT_STREQ(vesk.library->entryName(), "main");
-    AEffect* e = plugin().effect();
-    EXPECT_EQ(e->uniqueID, fourCharCode('V', 'e', 's', 'k'));
-    EXPECT_EQ(e->numPrograms, 10);
-    EXPECT_EQ(e->numParams, 20);
-    EXPECT_EQ(e->numInputs, 2);
-    EXPECT_EQ(e->numOutputs, 2);
-    EXPECT_EQ(e->flags, effFlagsHasEditor | effFlagsHasVu | effFlagsCanReplacing);  // no chunks
-    EXPECT_EQ(e->processDoubleReplacing, nullptr);
-    EXPECT_EQ(plugin().effectName(), "Vesk");
-    EXPECT_EQ(plugin().productString(), "Vesk");
-    EXPECT_EQ(plugin().vendorString(), "Kesp VST");
-    EXPECT_EQ(plugin().vendorVersion(), 1000);
-    EXPECT_EQ(plugin().dispatch(effGetPlugCategory), 1);
-    EXPECT_EQ(plugin().dispatch(effGetVstVersion), 2300);
-    EXPECT_EQ(plugin().dispatch(effCanDo, 0, 0, const_cast<char*>("receiveVstEvents")), 0);
-}
 
 TEST_F(VeskPlugin, ParameterNamesLabelsAndDefaults) {
     const char* names[] = {"Input",  "20Hz",   "31Hz",   "63Hz",   "90Hz",    "125Hz",  "160Hz",
