@@ -39,13 +39,6 @@ TEST(FarollParameters, FreshInstanceValuesNamesLabelsAndTexts) {
         EXPECT_EQ(label.touched, *rows[i].label ? 3 : 0);  // "dB", "Hz"; cuts and Reset write nothing
         EXPECT_EQ(f->probeText(effGetParamDisplay, i).text, rows[i].display);
     }
-    for (int i : {-1, 10, 1000}) {
-        EXPECT_EQ(f->getParameter(i), 0.0f);
-        for (VstInt32 op : {effGetParamName, effGetParamLabel, effGetParamDisplay})
-            EXPECT_EQ(f->probeText(op, i).touched, 0) << op << " " << i;
-        f->setParameter(i, 0.0f);  // ignored
-    }
-    EXPECT_EQ(f->parameterDisplay(kLowGain), "0.000000");
 }
 
 TEST(FarollParameters, MappingsAsTheHostShowsThem) {
@@ -114,36 +107,6 @@ TEST(FarollParameters, ResetByAnyValueKeepsTheProgramRecord) {
         EXPECT_EQ(f->parameterDisplay(kMidGain), "0.000000");
         f->setProgram(0);
         for (int i = 0; i < 9; ++i) EXPECT_EQ(f->getParameter(i), before[i]) << i;
-    }
-}
-
-TEST(FarollPrograms, NamesNumberingAndBounds) {
-    FarollInstance f;
-    EXPECT_EQ(f->programName(), "Init 1");
-    EXPECT_EQ(f->programNameIndexed(4), "Init");
-    EXPECT_EQ(f->programNameIndexed(10), "Init");
-    EXPECT_EQ(f->programNameIndexed(11), std::nullopt);
-    EXPECT_EQ(f->programNameIndexed(-1), std::nullopt);
-    f->setProgram(10);
-    EXPECT_EQ(f->programName(), "Init 11");
-
-    f->setProgram(3);
-    f->setProgramName("Init");
-    EXPECT_EQ(f->programName(), "Init 4");
-    f->setProgramName("Warm Mix");
-    EXPECT_EQ(f->programName(), "Warm Mix");
-    EXPECT_EQ(f->programNameIndexed(3), "Warm Mix");
-    const std::string longName = "A name far longer than the field can hold";
-    f->setProgramName(longName);
-    EXPECT_EQ(f->programName(), longName.substr(0, 23));
-    EXPECT_EQ(f->programNameIndexed(0), "Init");
-
-    // Out-of-range program numbers change nothing.
-    f->setParameter(kLowGain, 0.2f);
-    for (VstIntPtr n : {VstIntPtr(-1), VstIntPtr(11), VstIntPtr(-100000)}) {
-        f->dispatch(effSetProgram, 0, n);
-        EXPECT_EQ(f->program(), 3);
-        EXPECT_EQ(f->getParameter(kLowGain), 0.2f);
     }
 }
 

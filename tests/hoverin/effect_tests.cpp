@@ -19,13 +19,9 @@ protected:
     LoadedPlugin p{PLUGIN_PATH_Hoverin};
 };
 
-TEST_F(HoverinEffect, KeepsTheProgramNameWithin24Characters) {
-    plugin().setProgramName("Sweeping pad for a long evening");  // 31 characters
-    EXPECT_EQ(plugin().programName(), "Sweeping pad for a long ");
-    EXPECT_EQ(plugin().probeText(effGetProgramName).touched, 25);
-    plugin().setProgramName("Slow");
-    EXPECT_EQ(plugin().programName(), "Slow");
-    // The one program keeps its name only; switching leaves the parameters.
+// The one program keeps its name only (the suite table checks the name):
+// switching to it leaves the parameters.
+TEST_F(HoverinEffect, SwitchingTheProgramLeavesTheParameters) {
     plugin().setParameter(kFeedback, 0.3f);
     plugin().setProgram(0);
     EXPECT_EQ(plugin().getParameter(kFeedback), 0.3f);
@@ -79,18 +75,6 @@ TEST_F(HoverinEffect, MapsValuesToDivisionsOctavesHertzAndDecibels) {
         EXPECT_LE(int(probe.text.size()), r.limit) << r.index << " at " << r.value;
         EXPECT_EQ(probe.touched, int(probe.text.size()) + 1) << r.index << " at " << r.value;
     }
-}
-
-TEST_F(HoverinEffect, IgnoresIndicesOutsideItsParameters) {
-    for (VstInt32 index : {6, -1, 1000}) {
-        plugin().setParameter(index, 0.9f);
-        EXPECT_EQ(plugin().getParameter(index), 0.0f);
-        EXPECT_EQ(plugin().probeText(effGetParamName, index).touched, 0);
-        EXPECT_EQ(plugin().probeText(effGetParamLabel, index).touched, 0);
-        EXPECT_EQ(plugin().probeText(effGetParamDisplay, index).touched, 0);
-    }
-    const float defaults[] = {0.5f, 0.0f, 0.5f, 0.15f, 0.8f, 1.0f};
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(plugin().getParameter(i), defaults[i]);
 }
 
 // Finite values outside 0 ... 1 are kept as sent; the sound and the texts

@@ -72,27 +72,6 @@ TEST_F(IlvanePlugin, GainAndResetDisplays) {
     EXPECT_EQ(plugin().getParameter(7), 0.0f);
 }
 
-TEST_F(IlvanePlugin, ProgramNames) {
-    plugin().setProgram(3);
-    EXPECT_EQ(plugin().program(), 3);
-    EXPECT_EQ(plugin().programName(), "Init 4");
-    plugin().setProgramName("Bright");
-    EXPECT_EQ(plugin().programName(), "Bright");
-    EXPECT_EQ(plugin().programNameIndexed(3), "Bright");
-    EXPECT_EQ(plugin().programNameIndexed(0), "Init");
-    EXPECT_EQ(plugin().programNameIndexed(4), std::nullopt);
-    EXPECT_EQ(plugin().programNameIndexed(-1), std::nullopt);
-
-    // A name longer than the record keeps its first 23 characters.
-    plugin().setProgramName(std::string(40, 'x'));
-    EXPECT_EQ(plugin().programName(), std::string(23, 'x'));
-
-    // Out-of-range program numbers change nothing.
-    plugin().dispatch(effSetProgram, 0, -1);
-    plugin().dispatch(effSetProgram, 0, 4);
-    EXPECT_EQ(plugin().program(), 3);
-}
-
 TEST_F(IlvanePlugin, ProgramsKeepTheirLastEditedGains) {
     plugin().setProgram(1);
     plugin().setParameter(0, 0.9f);

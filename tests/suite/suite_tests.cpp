@@ -5,6 +5,7 @@
 // while processing, and silence that settles without denormals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -188,7 +189,7 @@ TEST_P(Suite, IndexesOutsideTheRangeAreIgnored) {
     const int n = row().parameters;
     std::vector<float> before;
     for (int i = 0; i < n; ++i) before.push_back(p->plugin->getParameter(i));
-    for (VstInt32 bad : {-1, n, n + 1000, INT_MIN, INT_MAX}) {
+    for (VstInt32 bad : {-1, n, 1000, n + 1000, INT_MIN, INT_MAX}) {
         p->plugin->setParameter(bad, 0.3f);
         EXPECT_EQ(p->plugin->getParameter(bad), 0.0f) << bad;
         for (VstInt32 op : {effGetParamName, effGetParamLabel, effGetParamDisplay})
@@ -196,14 +197,57 @@ TEST_P(Suite, IndexesOutsideTheRangeAreIgnored) {
     }
     for (int i = 0; i < n; ++i) EXPECT_EQ(p->plugin->getParameter(i), before[i]) << i;
 
+    // Program numbers: the current program, its name and the values stay.
+    const int current = row().programs - 1;
+    p->plugin->setProgram(current);
+    p->plugin->setParameter(0, 0.2f);
+    const float value = p->plugin->getParameter(0);
     const std::string name = p->plugin->programName();
-    for (VstInt32 bad : {-1, row().programs, INT_MAX}) {
+    for (VstInt32 bad : {-1, row().programs, -100000, INT_MAX}) {
         p->plugin->setProgram(bad);
-        EXPECT_EQ(p->plugin->program(), 0) << bad;
+        EXPECT_EQ(p->plugin->program(), current) << bad;
         EXPECT_EQ(p->plugin->probeText(effGetProgramNameIndexed, bad).touched, 0) << bad;
         EXPECT_FALSE(p->plugin->programNameIndexed(bad).has_value()) << bad;
     }
     EXPECT_EQ(p->plugin->programName(), name);
+    EXPECT_EQ(p->plugin->getParameter(0), value);
+}
+
+// A program's name until it is renamed, and a renamed program keeping its
+// name while others keep theirs.
+TEST_P(Suite, ProgramNamesAreTheDefaultUntilRenamed) {
+    auto p = start();
+    hosting::Plugin& plugin = *p->plugin;
+    const std::string base = row().programBase;
+    auto defaultName = [&](int k) { return row().numberedNames ? base + " " + std::to_string(k + 1) : base; };
+    for (int k = 0; k < row().programs; ++k) {
+        plugin.setProgram(k);
+        EXPECT_EQ(plugin.programName(), defaultName(k)) << k;
+        if (row().indexedNames) {
+            EXPECT_EQ(plugin.programNameIndexed(k), base) << k;
+            EXPECT_EQ(plugin.programNameIndexed(k, 7), base) << k << ", category ignored";
+        } else {
+            EXPECT_EQ(plugin.probeText(effGetProgramNameIndexed, k).touched, 0) << k;
+        }
+    }
+    const int renamed = std::min(3, row().programs - 1), other = (renamed + 1) % row().programs;
+    plugin.setProgram(renamed);
+    plugin.setProgramName("Mine");
+    EXPECT_EQ(plugin.programName(), "Mine");
+    if (row().indexedNames) {
+        EXPECT_EQ(plugin.programNameIndexed(renamed), "Mine");
+        if (other != renamed) {
+            EXPECT_EQ(plugin.programNameIndexed(other), base);
+        }
+    }
+    plugin.setProgram(other);
+    EXPECT_EQ(plugin.programName(), other == renamed ? "Mine" : defaultName(other));
+    plugin.setProgram(renamed);
+    EXPECT_EQ(plugin.programName(), "Mine");
+    if (row().numberedNames) {  // named the base again, it is numbered again
+        plugin.setProgramName(base);
+        EXPECT_EQ(plugin.programName(), defaultName(renamed));
+    }
 }
 
 TEST_P(Suite, ProgramsAreSelectedAndNamedWithinTheirLimit) {

@@ -68,42 +68,7 @@ TEST_F(TarnParameters, DisplaysFollowTheMappingsInSinglePrecision) {
     }
 }
 
-TEST_F(TarnParameters, IndexesOutsideTheTableAreIgnored) {
-    for (int index : {-1, 10, 1000}) {
-        plugin().setParameter(index, 0.9f);
-        EXPECT_EQ(plugin().getParameter(index), 0.0f);
-        EXPECT_EQ(plugin().probeText(effGetParamName, index).touched, 0);
-        EXPECT_EQ(plugin().probeText(effGetParamLabel, index).touched, 0);
-        EXPECT_EQ(plugin().probeText(effGetParamDisplay, index).touched, 0);
-    }
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(plugin().getParameter(i), i >= 6 && i < 9 ? 0.5f : 0.0f);
-}
-
 using TarnPrograms = TarnFixture;
-
-TEST_F(TarnPrograms, NamesAreNumberedOnlyWhileTheyAreTheDefault) {
-    for (int i = 0; i < 10; ++i) {
-        plugin().setProgram(i);
-        EXPECT_EQ(plugin().programName(), "Tarn Preset " + std::to_string(i + 1));
-        EXPECT_EQ(plugin().programNameIndexed(i), std::optional<std::string>("Tarn Preset"));
-    }
-    EXPECT_EQ(plugin().programNameIndexed(10), std::nullopt);
-    EXPECT_EQ(plugin().programNameIndexed(-1), std::nullopt);
-    EXPECT_EQ(plugin().probeText(effGetProgramNameIndexed, 10).touched, 0);
-
-    plugin().setProgram(3);
-    plugin().setProgramName("Vocal");
-    EXPECT_EQ(plugin().programName(), "Vocal");
-    EXPECT_EQ(plugin().programNameIndexed(3), std::optional<std::string>("Vocal"));
-    plugin().setProgram(4);
-    EXPECT_EQ(plugin().programName(), "Tarn Preset 5");
-    // A long name keeps its first 23 characters; the host's 24 bytes suffice.
-    plugin().setProgramName("A name far longer than twenty-four bytes");
-    hosting::TextProbe probe = plugin().probeText(effGetProgramName);
-    EXPECT_EQ(probe.text, "A name far longer than ");
-    EXPECT_LE(probe.touched, 24);
-    EXPECT_LE(plugin().probeText(effGetProgramNameIndexed, 4).touched, 24);
-}
 
 TEST_F(TarnPrograms, EachProgramKeepsItsLastEditedValues) {
     plugin().setProgram(2);

@@ -51,22 +51,6 @@ TEST_F(VeskPlugin, CentreSnapAndDisplays) {
     EXPECT_NEAR(std::stof(plugin().parameterDisplay(5)), 0.144f, 1e-5);
 }
 
-TEST_F(VeskPlugin, IndexesOutsideTheTablesAreIgnored) {
-    for (VstInt32 index : {-1, 20, 1000}) {
-        SCOPED_TRACE(index);
-        plugin().setParameter(index, 0.9f);
-        EXPECT_EQ(plugin().getParameter(index), 0.0f);
-        EXPECT_EQ(plugin().probeText(effGetParamName, index).touched, 0);
-        EXPECT_EQ(plugin().probeText(effGetParamLabel, index).touched, 0);
-        EXPECT_EQ(plugin().probeText(effGetParamDisplay, index).touched, 0);
-    }
-    for (int i = 0; i < 20; ++i) EXPECT_EQ(plugin().getParameter(i), 0.5f);
-    EXPECT_FALSE(plugin().programNameIndexed(10));
-    EXPECT_FALSE(plugin().programNameIndexed(-1));
-    plugin().setProgram(10);
-    EXPECT_EQ(plugin().program(), 0);
-}
-
 TEST_F(VeskPlugin, DisplaysOfValuesOutsideTheRangeStayBounded) {
     for (float value : {std::nanf(""), INFINITY, -INFINITY, 1e9f, -1e9f, 2.0f, -1.0f}) {
         SCOPED_TRACE(value);
@@ -78,28 +62,6 @@ TEST_F(VeskPlugin, DisplaysOfValuesOutsideTheRangeStayBounded) {
     plugin().setParameter(7, 2.0f);
     EXPECT_EQ(plugin().getParameter(7), 2.0f);  // used as sent
     EXPECT_EQ(plugin().parameterDisplay(7), "36.00000");
-}
-
-TEST_F(VeskPlugin, ProgramNamesNumberedUntilRenamed) {
-    for (int i = 0; i < 10; ++i) {
-        plugin().setProgram(i);
-        EXPECT_EQ(plugin().programName(), "Vesk Preset " + std::to_string(i + 1));
-        EXPECT_EQ(plugin().programNameIndexed(i), "Vesk Preset");
-        EXPECT_EQ(plugin().programNameIndexed(i, 7), "Vesk Preset");  // category ignored
-    }
-    plugin().setProgram(3);
-    plugin().setProgramName("Warm Mids");
-    EXPECT_EQ(plugin().programName(), "Warm Mids");
-    EXPECT_EQ(plugin().programNameIndexed(3), "Warm Mids");
-    EXPECT_EQ(plugin().programNameIndexed(4), "Vesk Preset");
-
-    // A 24-byte name field: 23 characters and the terminator, also towards the host.
-    plugin().setProgramName(std::string(40, 'x'));
-    EXPECT_EQ(plugin().programName(), std::string(23, 'x'));
-    EXPECT_LE(plugin().probeText(effGetProgramName).touched, 24);
-    EXPECT_LE(plugin().probeText(effGetProgramNameIndexed, 3).touched, 24);
-    EXPECT_LE(plugin().probeText(effGetParamName, 18).touched, 9);
-    EXPECT_LE(plugin().probeText(effGetParamDisplay, 18).touched, 9);
 }
 
 TEST_F(VeskPlugin, ProgramsKeepTheirValues) {
