@@ -38,12 +38,7 @@ struct FarollView {
         p.release(x, y);
     }
 
-    std::vector<std::pair<VstInt32, float>> automation() {
-        std::vector<std::pair<VstInt32, float>> out;
-        for (const auto& c : p.gestureCalls())
-            if (c.opcode == audioMasterAutomate) out.emplace_back(c.index, c.opt);
-        return out;
-    }
+    std::vector<std::pair<VstInt32, float>> automation() const { return p.automation(); }
 };
 
 struct FarollOwnInstance {

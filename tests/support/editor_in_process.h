@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "host/guieditor/aeffguieditor.h"
@@ -43,6 +44,28 @@ public:
         press(from.x, from.y);
         for (CPoint p : path) move(p.x, p.y);
         release(path.empty() ? from.x : path.back().x, path.empty() ? from.y : path.back().y);
+    }
+
+    // The parameter changes the plug-in told the host of (audioMasterAutomate), in order.
+    std::vector<std::pair<VstInt32, float>> automation() const {
+        std::vector<std::pair<VstInt32, float>> out;
+        for (const auto& c : host.callsWithOpcode(audioMasterAutomate)) out.emplace_back(c.index, c.opt);
+        return out;
+    }
+    // Types s into a text field as a user does: a click into it, backspaces
+    // over what it holds, the characters, and Return.
+    void type(CTextEdit* field, const char* s) {
+        const CRect r = field->getViewSize();
+        press(r.left + 5, r.top + 5);
+        release(r.left + 5, r.top + 5);
+        VstKeyCode back{0, VKEY_BACK, 0};
+        for (int i = 0; i < 20; ++i) editor()->onKeyDown(back);
+        for (; *s; ++s) {
+            VstKeyCode k{*s, 0, 0};
+            editor()->onKeyDown(k);
+        }
+        VstKeyCode ret{0, VKEY_RETURN, 0};
+        editor()->onKeyDown(ret);
     }
 
     // The begin, automate and end calls the plug-in made, in order.
