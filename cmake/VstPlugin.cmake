@@ -1,7 +1,7 @@
 # add_vst_plugin(<Name> GENERATION 24|23
 #                [NAMESPACE <ns>]              the plug-in's own namespace (default: name in lower case)
 #                [DSP <files...>]              its parameter table and signal processing: <ns>_dsp
-#                [EFFECT <files...>]           its effect class and createEffectInstance: <ns>_effect
+#                [EFFECT <files...>]           its effect class and <ns>::createEffect: <ns>_effect
 #                [EDITOR <files...>]           its editor, part of <ns>_effect
 #                [PAINTER <painter.cpp> BITMAPS <resources.txt>]   its pictures
 #                [LV2 <table.cpp>]             its LV2 port table: also builds <build>/lv2/<Name>.lv2
@@ -12,8 +12,13 @@
 # host interface linked in, the entry points of its generation exported and
 # every other symbol hidden. <ns>_dsp (plain C++, links dsp) and <ns>_effect
 # (links <ns>_dsp, the host interface and, with an editor, the toolkit and the
-# bitmaps) are libraries that tests link to look inside. TEST_ONLY keeps the
-# plug-in out of the list of plug-ins that are installed.
+# bitmaps) are libraries that tests link to look inside; several plug-ins'
+# effect libraries fit in one program. The plug-in's globals, the
+# createEffectInstance that the entry points call (handing over to
+# <ns>::createEffect) and the bitmap lookup, are the entry file the build
+# writes, <ns>_entry: the plug-in links it, and so does a test that builds the
+# one effect in-process through the entry's names. TEST_ONLY keeps the plug-in
+# out of the list of plug-ins that are installed.
 function(add_vst_plugin name)
   cmake_parse_arguments(PLUGIN "TEST_ONLY" "GENERATION;NAMESPACE;PAINTER;BITMAPS;LV2"
     "SOURCES;DSP;EFFECT;EDITOR;LIBRARIES" ${ARGN})
@@ -40,15 +45,34 @@ function(add_vst_plugin name)
     if(PLUGIN_EDITOR)
       target_link_libraries(${ns}_effect PUBLIC vst_guieditor)
     endif()
+    set(entry ${CMAKE_CURRENT_BINARY_DIR}/${name}_entry.cpp)
+    set(bitmap_lookup "")
     if(PLUGIN_BITMAPS)
       # The resource table goes with the effect into every program that links
       # it, as object code: a library's one table must not wait in an archive.
       add_plugin_bitmaps(${ns}_bitmaps PAINTER ${PLUGIN_PAINTER} LIST ${PLUGIN_BITMAPS}
-        NAMESPACE ${ns})
+        NAMESPACE ${ns} SCOPED)
       target_sources(${ns}_effect INTERFACE $<TARGET_OBJECTS:${ns}_bitmaps>)
       add_dependencies(${ns}_effect ${ns}_bitmaps)
+      set(bitmap_lookup "
+namespace ${ns}::bitmaps {
+const gui::BitmapResource* findResource(long id);
+}
+const gui::BitmapResource* gui::findBitmapResource(long id) { return ${ns}::bitmaps::findResource(id); }
+")
     endif()
-    target_link_libraries(${name} PRIVATE ${ns}_effect)
+    file(CONFIGURE OUTPUT ${entry} CONTENT "// Written by the build: the entry of ${name}, handing over to its own names.
+#include \"gui/resources.h\"
+#include \"host/entry.h\"
+
+namespace ${ns} {
+AudioEffect* createEffect(audioMasterCallback audioMaster);
+}
+AudioEffect* createEffectInstance(audioMasterCallback audioMaster) { return ${ns}::createEffect(audioMaster); }
+${bitmap_lookup}")
+    add_library(${ns}_entry OBJECT ${entry})
+    target_link_libraries(${ns}_entry PUBLIC vst_host)
+    target_link_libraries(${name} PRIVATE ${ns}_effect ${ns}_entry)
   endif()
 
   target_link_libraries(${name} PRIVATE vst_entry${PLUGIN_GENERATION} vst_host ${PLUGIN_LIBRARIES})
@@ -104,7 +128,7 @@ const lv2desc::PluginDescription& lv2PluginDescription() { return ${ns}::lv2Desc
   add_custom_target(${name}_lv2_turtle_files DEPENDS ${bundle}/manifest.ttl ${bundle}/${name}.ttl)
 
   add_library(${name}_lv2 MODULE ${lv2}/adapter.cpp ${PROJECT_SOURCE_DIR}/host/module.cpp ${glue})
-  target_link_libraries(${name}_lv2 PRIVATE ${ns}_lv2_table ${ns}_effect vst_host PkgConfig::LV2)
+  target_link_libraries(${name}_lv2 PRIVATE ${ns}_lv2_table ${ns}_effect ${ns}_entry vst_host PkgConfig::LV2)
   set(map ${lv2}/exports.map)
   target_link_options(${name}_lv2 PRIVATE -Wl,--version-script=${map} -Wl,--no-undefined -Wl,-z,defs)
   set_target_properties(${name}_lv2 PROPERTIES
@@ -116,21 +140,56 @@ const lv2desc::PluginDescription& lv2PluginDescription() { return ${ns}::lv2Desc
   set_property(GLOBAL APPEND PROPERTY LV2_PLUGINS ${name})
 endfunction()
 
-# add_plugin_test(<target> SOURCES <files...> [PLUGINS <Name...>] [LIBRARIES <libs...>] [LABELS <labels...>])
+# add_plugin_test(<target> SOURCES <files...> [PLUGINS <Name...>] [LIBRARIES <libs...>] [LABELS <labels...>]
+#                 [PER_PLUGIN])
 #
 # A GoogleTest program with the hosting library; for each plug-in named, the
 # path of its built library is PLUGIN_PATH_<Name>. tests/support is on the include
 # path (loaded_plugin.h, signal.h). LABELS concurrency also runs it under ThreadSanitizer.
+# Each plug-in of the suite named is also a label (its namespace: `ctest -L vesk`).
+# PER_PLUGIN: a program of suite rows (GoogleTest instances named after the
+# plug-ins), registered as one test a plug-in, <target>_<ns>, each running its
+# row and the check that the rows are the build's plug-ins (SUITE_PLUGINS,
+# "Faroll,Gelmira,...").
 function(add_plugin_test target)
-  cmake_parse_arguments(T "" "" "SOURCES;PLUGINS;LIBRARIES;LABELS" ${ARGN})
+  cmake_parse_arguments(T "PER_PLUGIN" "" "SOURCES;PLUGINS;LIBRARIES;LABELS" ${ARGN})
   add_executable(${target} ${T_SOURCES})
   target_link_libraries(${target} PRIVATE hosting GTest::gtest GTest::gtest_main ${T_LIBRARIES})
+  get_property(suite GLOBAL PROPERTY VST_PLUGINS)
+  set(plugin_labels "")
   foreach(plugin IN LISTS T_PLUGINS)
     target_compile_definitions(${target} PRIVATE PLUGIN_PATH_${plugin}="$<TARGET_FILE:${plugin}>")
     add_dependencies(${target} ${plugin})
+    if(plugin IN_LIST suite)
+      string(TOLOWER ${plugin} ns)
+      list(APPEND plugin_labels ${ns})
+    endif()
   endforeach()
-  add_test(NAME ${target} COMMAND ${target})
-  if(T_LABELS)
-    set_tests_properties(${target} PROPERTIES LABELS "${T_LABELS}")
+  if(T_PER_PLUGIN)
+    string(REPLACE ";" "," suite_text "${suite}")
+    target_compile_definitions(${target} PRIVATE SUITE_PLUGINS="${suite_text}")
+    set(tests "")
+    foreach(plugin IN LISTS T_PLUGINS)
+      string(TOLOWER ${plugin} ns)
+      add_test(NAME ${target}_${ns} COMMAND ${target} --gtest_filter=*/${plugin}:SuiteRows.*)
+      set_property(TEST ${target}_${ns} PROPERTY LABELS ${ns} ${T_LABELS})
+      list(APPEND tests ${target}_${ns})
+    endforeach()
+  else()
+    add_test(NAME ${target} COMMAND ${target})
+    if(T_LABELS OR plugin_labels)
+      set_property(TEST ${target} PROPERTY LABELS ${plugin_labels} ${T_LABELS})
+    endif()
+    set(tests ${target})
   endif()
+  set_property(TARGET ${target} PROPERTY PLUGIN_TESTS ${tests})
+endfunction()
+
+# plugin_tests(<out-var> <target>)
+#
+# The tests add_plugin_test registered for a program: itself, or with
+# PER_PLUGIN one a plug-in.
+function(plugin_tests out target)
+  get_property(tests TARGET ${target} PROPERTY PLUGIN_TESTS)
+  set(${out} ${tests} PARENT_SCOPE)
 endfunction()

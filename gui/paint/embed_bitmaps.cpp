@@ -1,8 +1,11 @@
-// embed_bitmaps <resource list> <picture folder> <output.cpp>
+// embed_bitmaps <resource list> <picture folder> <output.cpp> [<namespace>]
 //
 // Writes the resource table of a library: every picture of the list as PNG
-// bytes with its id. Fails when a picture is missing, is not a PNG, or its
-// size differs from the one the list gives.
+// bytes with its id. Its lookup is gui::findBitmapResource, or, given a
+// namespace, <namespace>::bitmaps::findResource (so tables of several plug-ins
+// can sit in one program; the plug-in's entry file names it the global one).
+// Fails when a picture is missing, is not a PNG, or its size differs from the
+// one the list gives.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -28,8 +31,8 @@ unsigned bigEndian(const std::vector<unsigned char>& b, std::size_t at) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::cerr << "usage: embed_bitmaps <resource list> <picture folder> <output.cpp>\n";
+    if (argc != 4 && argc != 5) {
+        std::cerr << "usage: embed_bitmaps <resource list> <picture folder> <output.cpp> [<namespace>]\n";
         return 2;
     }
     std::ifstream list(argv[1]);
@@ -78,8 +81,12 @@ int main(int argc, char** argv) {
     out << "const gui::BitmapResource table[] = {\n";
     for (const Entry& e : entries)
         out << "    {" << e.id << ", bitmap" << e.id << ", sizeof bitmap" << e.id << "},\n";
+    const std::string lookup =
+        argc == 5 ? "namespace " + std::string(argv[4]) + "::bitmaps {\nconst gui::BitmapResource* findResource(long id);\n}\n"
+                        "const gui::BitmapResource* " + argv[4] + "::bitmaps::findResource(long id) {\n"
+                  : std::string("const gui::BitmapResource* gui::findBitmapResource(long id) {\n");
     out << "};\n}  // namespace\n\n"
-        << "const gui::BitmapResource* gui::findBitmapResource(long id) {\n"
+        << lookup
         << "    for (const auto& r : table)\n        if (r.id == id) return &r;\n"
         << "    return nullptr;\n}\n";
     std::ofstream file(argv[3]);

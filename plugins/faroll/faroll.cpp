@@ -246,8 +246,8 @@ void Faroll::sampleRateChanged() {
     rateSupported.store(!(getSampleRate() < 44100.0f), kRelaxed);
 }
 
-}  // namespace faroll
-
-AudioEffect* createEffectInstance(audioMasterCallback audioMaster) {
-    return createSuiteEffect<faroll::Faroll>(audioMaster);
+AudioEffect* createEffect(audioMasterCallback audioMaster) {
+    return createSuiteEffect<Faroll>(audioMaster);
 }
+
+}  // namespace faroll

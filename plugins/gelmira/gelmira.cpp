@@ -139,8 +139,8 @@ void Gelmira::getParameterDisplay(VstInt32 index, char* text) {
         SuiteEffect::getParameterDisplay(index, text);
 }
 
-}  // namespace gelmira
-
-AudioEffect* createEffectInstance(audioMasterCallback audioMaster) {
-    return createSuiteEffect<gelmira::Gelmira>(audioMaster);
+AudioEffect* createEffect(audioMasterCallback audioMaster) {
+    return createSuiteEffect<Gelmira>(audioMaster);
 }
+
+}  // namespace gelmira

@@ -68,4 +68,9 @@ private:
     FilterChain chain;
 };
 
+// Builds Gelmira's effect for the host behind audioMaster, or returns null when
+// it cannot be allocated. Runs on the host thread that asks for an instance;
+// the plug-in's entry file hands it to the entry point.
+AudioEffect* createEffect(audioMasterCallback audioMaster);
+
 }  // namespace gelmira

@@ -121,8 +121,8 @@ void Hoverin::updateEditor(VstInt32 index, float value) {
     if (editor) editor->setParameter(index, value);
 }
 
-}  // namespace hoverin
-
-AudioEffect* createEffectInstance(audioMasterCallback audioMaster) {
-    return createSuiteEffect<hoverin::Hoverin>(audioMaster);
+AudioEffect* createEffect(audioMasterCallback audioMaster) {
+    return createSuiteEffect<Hoverin>(audioMaster);
 }
+
+}  // namespace hoverin

@@ -168,8 +168,8 @@ void Ilvane::updateEditor(VstInt32 index, float value) {
     if (editor) editor->setParameter(index, value);
 }
 
-}  // namespace ilvane
-
-AudioEffect* createEffectInstance(audioMasterCallback audioMaster) {
-    return createSuiteEffect<ilvane::Ilvane>(audioMaster);
+AudioEffect* createEffect(audioMasterCallback audioMaster) {
+    return createSuiteEffect<Ilvane>(audioMaster);
 }
+
+}  // namespace ilvane

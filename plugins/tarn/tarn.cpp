@@ -96,8 +96,8 @@ void Tarn::process(float** inputs, float** outputs, VstInt32 sampleFrames) {
     chain.processAccumulating(inputs[0], inputs[1], outputs[0], outputs[1], sampleFrames);
 }
 
-}  // namespace tarn
-
-AudioEffect* createEffectInstance(audioMasterCallback audioMaster) {
-    return createSuiteEffect<tarn::Tarn>(audioMaster);
+AudioEffect* createEffect(audioMasterCallback audioMaster) {
+    return createSuiteEffect<Tarn>(audioMaster);
 }
+
+}  // namespace tarn

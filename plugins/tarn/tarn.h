@@ -51,4 +51,9 @@ private:
     TarnChain chain;
 };
 
+// Builds Tarn's effect for the host behind audioMaster, or returns null when
+// it cannot be allocated. Runs on the host thread that asks for an instance;
+// the plug-in's entry file hands it to the entry point.
+AudioEffect* createEffect(audioMasterCallback audioMaster);
+
 }  // namespace tarn

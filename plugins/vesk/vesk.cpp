@@ -16,8 +16,8 @@ void Vesk::setParameter(VstInt32 index, float value) {
     if (editor) editor->setParameter(index, value);
 }
 
-}  // namespace vesk
-
-AudioEffect* createEffectInstance(audioMasterCallback audioMaster) {
-    return createSuiteEffect<vesk::Vesk>(audioMaster);
+AudioEffect* createEffect(audioMasterCallback audioMaster) {
+    return createSuiteEffect<Vesk>(audioMaster);
 }
+
+}  // namespace vesk

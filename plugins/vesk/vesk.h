@@ -15,4 +15,9 @@ public:
     void setParameter(VstInt32 index, float value) override;
 };
 
+// Builds Vesk's effect for the host behind audioMaster, or returns null when
+// it cannot be allocated. Runs on the host thread that asks for an instance;
+// the plug-in's entry file hands it to the entry point.
+AudioEffect* createEffect(audioMasterCallback audioMaster);
+
 }  // namespace vesk

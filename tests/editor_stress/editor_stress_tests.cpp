@@ -12,9 +12,9 @@
 
 #include "tests/suite/suite_plugins.h"
 #include "tests/support/loaded_plugin.h"
-#include "tools/hostile/hostile.h"
+#include "hosting/hostile.h"
 // The X headers last: their macros (None, Bool) clash with GoogleTest's names.
-#include "tools/editorview/x11_host.h"
+#include "hosting/x11_host.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer runtime's count of heap in use (its quarantine not included).

@@ -1,5 +1,5 @@
-// Faroll's identity, parameters, programs and texts through the built
-// library, as a host sees them.
+// Faroll's parameters, programs and texts through the built library, as a
+// host sees them. (Identity is a row of the suite table.)
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,22 +15,6 @@ namespace {
 
 enum { kLowGain, kMidGain, kHighGain, kLowCut, kMidCut, kHighCut, kLowFreq, kMidFreq, kHighFreq,
        kReset };
-
-TEST(FarollIdentity, RecordAndStrings) {
-    FarollInstance f;
-    AEffect* e = f->effect();
-    EXPECT_EQ(e->uniqueID, fourCharCode('m', 'h', 'u', 'v'));
-    EXPECT_EQ(e->numPrograms, 11);
-    EXPECT_EQ(e->numParams, 10);
-    EXPECT_EQ(e->numInputs, 2);
-    EXPECT_EQ(e->numOutputs, 2);
-    EXPECT_EQ(e->flags, effFlagsHasEditor | effFlagsCanReplacing | effFlagsCanDoubleReplacing);
-    EXPECT_EQ(f->effectName(), "Faroll");
-    EXPECT_EQ(f->productString(), "Faroll");
-    EXPECT_EQ(f->vendorString(), "Joralt");
-    EXPECT_EQ(f->vendorVersion(), 1000);
-    EXPECT_EQ(f->dispatch(effCanDo, 0, 0, const_cast<char*>("receiveVstMidiEvent")), 0);
-}
 
 TEST(FarollParameters, FreshInstanceValuesNamesLabelsAndTexts) {
     struct Row {
@@ -57,13 +41,6 @@ TEST(FarollParameters, FreshInstanceValuesNamesLabelsAndTexts) {
         EXPECT_EQ(label.touched, *rows[i].label ? 3 : 0);  // "dB", "Hz"; cuts and Reset write nothing
         EXPECT_EQ(f->probeText(effGetParamDisplay, i).text, rows[i].display);
     }
-    for (int i : {-1, 10, 1000}) {
-        EXPECT_EQ(f->getParameter(i), 0.0f);
-        for (VstInt32 op : {effGetParamName, effGetParamLabel, effGetParamDisplay})
-            EXPECT_EQ(f->probeText(op, i).touched, 0) << op << " " << i;
-        f->setParameter(i, 0.0f);  // ignored
-    }
-    EXPECT_EQ(f->parameterDisplay(kLowGain), "0.000000");
 }
 
 TEST(FarollParameters, MappingsAsTheHostShowsThem) {
@@ -168,36 +145,6 @@ TEST(FarollParameters, ARestoreInIndexOrderEndsWithTheSavedValuesAndSound) {
     restored->setProgram(1);
     restored->setProgram(0);
     for (int i = 0; i < 9; ++i) EXPECT_EQ(restored->getParameter(i), settings[i]) << i;
-}
-
-TEST(FarollPrograms, NamesNumberingAndBounds) {
-    FarollInstance f;
-    EXPECT_EQ(f->programName(), "Init 1");
-    EXPECT_EQ(f->programNameIndexed(4), "Init");
-    EXPECT_EQ(f->programNameIndexed(10), "Init");
-    EXPECT_EQ(f->programNameIndexed(11), std::nullopt);
-    EXPECT_EQ(f->programNameIndexed(-1), std::nullopt);
-    f->setProgram(10);
-    EXPECT_EQ(f->programName(), "Init 11");
-
-    f->setProgram(3);
-    f->setProgramName("Init");
-    EXPECT_EQ(f->programName(), "Init 4");
-    f->setProgramName("Warm Mix");
-    EXPECT_EQ(f->programName(), "Warm Mix");
-    EXPECT_EQ(f->programNameIndexed(3), "Warm Mix");
-    const std::string longName = "A name far longer than the field can hold";
-    f->setProgramName(longName);
-    EXPECT_EQ(f->programName(), longName.substr(0, 23));
-    EXPECT_EQ(f->programNameIndexed(0), "Init");
-
-    // Out-of-range program numbers change nothing.
-    f->setParameter(kLowGain, 0.2f);
-    for (VstIntPtr n : {VstIntPtr(-1), VstIntPtr(11), VstIntPtr(-100000)}) {
-        f->dispatch(effSetProgram, 0, n);
-        EXPECT_EQ(f->program(), 3);
-        EXPECT_EQ(f->getParameter(kLowGain), 0.2f);
-    }
 }
 
 TEST(FarollPrograms, EachProgramKeepsItsLastEditedValues) {

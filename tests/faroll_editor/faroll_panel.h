@@ -1,5 +1,7 @@
 // Faroll's editor built in-process, with its views found through the control
-// table: the frame holds them in the table's order.
+// table: the frame holds them in the table's order. FarollView reads a panel
+// built elsewhere (the suite's table builds Faroll by its factory);
+// FarollPanel builds its own.
 #pragma once
 
 #include <utility>
@@ -9,8 +11,8 @@
 #include "plugins/faroll/layout.h"
 #include "tests/support/editor_in_process.h"
 
-struct FarollPanel {
-    InProcess p;
+struct FarollView {
+    InProcess& p;
 
     // The view of the table entry for tag and kind; null while closed.
     template <class T>
@@ -36,10 +38,13 @@ struct FarollPanel {
         p.release(x, y);
     }
 
-    std::vector<std::pair<VstInt32, float>> automation() {
-        std::vector<std::pair<VstInt32, float>> out;
-        for (const auto& c : p.gestureCalls())
-            if (c.opcode == audioMasterAutomate) out.emplace_back(c.index, c.opt);
-        return out;
-    }
+    std::vector<std::pair<VstInt32, float>> automation() const { return p.automation(); }
+};
+
+struct FarollOwnInstance {
+    InProcess owned;
+};
+
+struct FarollPanel : FarollOwnInstance, FarollView {
+    FarollPanel() : FarollView{owned} {}
 };

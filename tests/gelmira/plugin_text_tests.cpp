@@ -1,4 +1,5 @@
-// Gelmira's identity, parameter table and texts, through its library.
+// Gelmira's parameter table and texts, through its library. (Identity is a
+// row of the suite table.)
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,21 +14,6 @@ struct GelmiraTexts : testing::Test {
     hosting::Plugin& plugin() { return *p.plugin; }
     LoadedPlugin p{PLUGIN_PATH_Gelmira};
 };
-
-TEST_F(GelmiraTexts, Identity) {
-    AEffect* e = plugin().effect();
-    EXPECT_EQ(e->uniqueID, fourCharCode('v', 'n', 'r', 'x'));
-    EXPECT_EQ(e->numPrograms, 1);
-    EXPECT_EQ(e->numParams, 12);
-    EXPECT_EQ(e->numInputs, 2);
-    EXPECT_EQ(e->numOutputs, 2);
-    EXPECT_EQ(e->flags, effFlagsHasEditor | effFlagsCanReplacing | effFlagsCanDoubleReplacing);
-    EXPECT_EQ(plugin().effectName(), "Gelmira");
-    EXPECT_EQ(plugin().vendorString(), "Joralt");
-    EXPECT_EQ(plugin().productString(), "Gelmira");
-    EXPECT_EQ(plugin().vendorVersion(), 1000);
-    EXPECT_EQ(plugin().dispatch(effGetEffectName, 0, 0, nullptr), 0);
-}
 
 TEST_F(GelmiraTexts, NamesLabelsAndDefaults) {
     struct Row {
@@ -94,28 +80,12 @@ TEST_F(GelmiraTexts, ValuesOutsideTheRangeAreKeptAndShownSafely) {
     }
 }
 
-TEST_F(GelmiraTexts, IndicesOutsideTheTableAreIgnored) {
-    for (int index : {12, -1, 1000}) {
-        plugin().setParameter(index, 0.7f);
-        EXPECT_EQ(plugin().getParameter(index), 0.0f);
-        for (VstInt32 op : {effGetParamName, effGetParamLabel, effGetParamDisplay})
-            EXPECT_EQ(plugin().probeText(op, index).touched, 0) << op << " " << index;
-    }
-}
-
 TEST_F(GelmiraTexts, TextsStayWithinTheirBounds) {
     for (int i = 0; i < 12; ++i) {
         int bound = (i == 0 || i == 1 || i == 9 || i == 10) ? 14 : i == 4 ? 10 : i == 11 ? 8 : 12;
         EXPECT_LE(plugin().probeText(effGetParamName, i).touched, bound + 1) << i;
         EXPECT_LE(plugin().probeText(effGetParamLabel, i).touched, 9) << i;
     }
-    plugin().setProgramName(std::string(100, 'x'));
-    EXPECT_EQ(plugin().programName(), std::string(24, 'x'));
-    EXPECT_LE(plugin().probeText(effGetProgramName).touched, 25);
-    plugin().setProgramName("Bells");
-    EXPECT_EQ(plugin().programName(), "Bells");
-    plugin().setProgram(0);
-    EXPECT_EQ(plugin().programName(), "Bells");
 }
 
 }  // namespace

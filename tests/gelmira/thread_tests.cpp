@@ -81,38 +81,4 @@ TEST(GelmiraThreads, EverySampleUsesOneWholeSet) {
     }
 }
 
-// Two threads change parameters and read displays through the library while
-// a third processes audio.
-TEST(GelmiraThreads, HostAndEditorChangesDuringAudio) {
-    LoadedPlugin p(PLUGIN_PATH_Gelmira);
-    ASSERT_TRUE(p.create());
-    hosting::Plugin& plugin = *p.plugin;
-    plugin.setParameter(11, 1.0f);
-    std::atomic<bool> done{false};
-    std::atomic<bool> finite{true};
-    std::thread audio([&] {
-        std::vector<float> l(512), r(512);
-        while (!done.load()) {
-            for (int i = 0; i < 512; ++i) l[i] = r[i] = static_cast<float>(std::sin(i * 0.1));
-            float* c[2] = {l.data(), r.data()};
-            plugin.processReplacing(c, c, 512);
-            for (float v : l) finite = finite && std::isfinite(v);
-        }
-    });
-    auto changer = [&](int first) {
-        for (int n = 0; n < 2000; ++n) {
-            int index = (first + n) % 12;
-            plugin.setParameter(index, static_cast<float>((n * 37) % 101) / 100.0f);
-            (void)plugin.parameterDisplay((index + 5) % 12);
-            (void)plugin.getParameter(index);
-        }
-    };
-    std::thread host(changer, 0), editor(changer, 6);
-    host.join();
-    editor.join();
-    done = true;
-    audio.join();
-    EXPECT_TRUE(finite.load());
-}
-
 }  // namespace

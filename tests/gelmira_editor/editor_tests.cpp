@@ -27,12 +27,7 @@ bool same(const CRect& a, const CRect& b) {
 struct GelmiraEditor : ::testing::Test {
     InProcess p;
     Editor* ed() { return static_cast<Editor*>(p.editor()); }
-    std::vector<std::pair<VstInt32, float>> automation() {
-        std::vector<std::pair<VstInt32, float>> out;
-        for (const auto& c : p.gestureCalls())
-            if (c.opcode == audioMasterAutomate) out.emplace_back(c.index, c.opt);
-        return out;
-    }
+    std::vector<std::pair<VstInt32, float>> automation() const { return p.automation(); }
     // What a display shows: the text of a text field, the value of a number
     // display as the toolkit renders it ("%2.2f").
     std::string shown(VstInt32 index) {
@@ -42,19 +37,7 @@ struct GelmiraEditor : ::testing::Test {
         std::snprintf(s, sizeof s, "%2.2f", ed()->display(index)->getValue());
         return s;
     }
-    void type(CTextEdit* field, const char* s) {
-        const CRect r = field->getViewSize();
-        p.press(r.left + 5, r.top + 5);
-        p.release(r.left + 5, r.top + 5);
-        VstKeyCode back{0, VKEY_BACK, 0};
-        for (int i = 0; i < 20; ++i) p.editor()->onKeyDown(back);
-        for (; *s; ++s) {
-            VstKeyCode k{*s, 0, 0};
-            p.editor()->onKeyDown(k);
-        }
-        VstKeyCode ret{0, VKEY_RETURN, 0};
-        p.editor()->onKeyDown(ret);
-    }
+    void type(CTextEdit* field, const char* s) { p.type(field, s); }
 };
 
 TEST_F(GelmiraEditor, OpenShowsTheDefaultsWithTheirViewsSettings) {

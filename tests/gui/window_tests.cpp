@@ -7,7 +7,7 @@
 
 #include "tests/support/loaded_plugin.h"
 // The X headers last: their macros (None, Bool) clash with GoogleTest's names.
-#include "tools/editorview/x11_host.h"
+#include "hosting/x11_host.h"
 #include <X11/extensions/XTest.h>
 
 // Every XSync in the process, the plug-in's included (this program exports

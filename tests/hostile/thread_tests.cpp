@@ -10,7 +10,7 @@
 
 #include "tests/suite/suite_plugins.h"
 #include "tests/support/loaded_plugin.h"
-#include "tools/hostile/hostile.h"
+#include "hosting/hostile.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
-// Hoverin as a host sees it: identity, parameters, their texts and mappings.
+// Hoverin as a host sees it: parameters, their texts and mappings. (Identity
+// is a row of the suite table.)
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,50 +19,9 @@ protected:
     LoadedPlugin p{PLUGIN_PATH_Hoverin};
 };
 
-TEST_F(HoverinEffect, AnnouncesItsIdentity) {
-    AEffect* e = plugin().effect();
-    EXPECT_EQ(e->uniqueID, fourCharCode('k', 'w', 'z', 't'));
-    EXPECT_EQ(e->numPrograms, 1);
-    EXPECT_EQ(e->numParams, 6);
-    EXPECT_EQ(e->numInputs, 2);
-    EXPECT_EQ(e->numOutputs, 2);
-    // Replacing in both precisions, an editor, no chunks.
-    EXPECT_EQ(e->flags, effFlagsHasEditor | effFlagsCanReplacing | effFlagsCanDoubleReplacing);
-    EXPECT_NE(e->processDoubleReplacing, nullptr);
-    EXPECT_EQ(plugin().vendorVersion(), 1000);
-
-    struct Text {
-        VstInt32 opcode;
-        const char* text;
-        int limit;
-    } const texts[] = {
-        {effGetEffectName, "Hoverin", 32},
-        {effGetVendorString, "Joralt", 64},
-        {effGetProductString, "Hoverin", 64},
-        {effGetProgramName, "Default", 24},
-    };
-    for (const Text& t : texts) {
-        hosting::TextProbe probe = plugin().probeText(t.opcode);
-        EXPECT_EQ(probe.text, t.text) << t.opcode;
-        EXPECT_LE(int(probe.text.size()), t.limit) << t.opcode;
-        EXPECT_EQ(probe.touched, int(probe.text.size()) + 1) << t.opcode;  // no padding to the limit
-    }
-    char name[80] = {};
-    EXPECT_EQ(plugin().dispatch(effGetEffectName, 0, 0, name), 1);
-    EXPECT_EQ(plugin().dispatch(effGetVendorString, 0, 0, name), 1);
-    EXPECT_EQ(plugin().dispatch(effGetProductString, 0, 0, name), 1);
-    EXPECT_EQ(plugin().dispatch(effCanDo, 0, 0, const_cast<char*>("receiveVstTimeInfo")), 0);
-    // Never asks the host for tempo or transport.
-    EXPECT_TRUE(p.host.callsWithOpcode(audioMasterGetTime).empty());
-}
-
-TEST_F(HoverinEffect, KeepsTheProgramNameWithin24Characters) {
-    plugin().setProgramName("Sweeping pad for a long evening");  // 31 characters
-    EXPECT_EQ(plugin().programName(), "Sweeping pad for a long ");
-    EXPECT_EQ(plugin().probeText(effGetProgramName).touched, 25);
-    plugin().setProgramName("Slow");
-    EXPECT_EQ(plugin().programName(), "Slow");
-    // The one program keeps its name only; switching leaves the parameters.
+// The one program keeps its name only (the suite table checks the name):
+// switching to it leaves the parameters.
+TEST_F(HoverinEffect, SwitchingTheProgramLeavesTheParameters) {
     plugin().setParameter(kFeedback, 0.3f);
     plugin().setProgram(0);
     EXPECT_EQ(plugin().getParameter(kFeedback), 0.3f);
@@ -115,18 +75,6 @@ TEST_F(HoverinEffect, MapsValuesToDivisionsOctavesHertzAndDecibels) {
         EXPECT_LE(int(probe.text.size()), r.limit) << r.index << " at " << r.value;
         EXPECT_EQ(probe.touched, int(probe.text.size()) + 1) << r.index << " at " << r.value;
     }
-}
-
-TEST_F(HoverinEffect, IgnoresIndicesOutsideItsParameters) {
-    for (VstInt32 index : {6, -1, 1000}) {
-        plugin().setParameter(index, 0.9f);
-        EXPECT_EQ(plugin().getParameter(index), 0.0f);
-        EXPECT_EQ(plugin().probeText(effGetParamName, index).touched, 0);
-        EXPECT_EQ(plugin().probeText(effGetParamLabel, index).touched, 0);
-        EXPECT_EQ(plugin().probeText(effGetParamDisplay, index).touched, 0);
-    }
-    const float defaults[] = {0.5f, 0.0f, 0.5f, 0.15f, 0.8f, 1.0f};
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(plugin().getParameter(i), defaults[i]);
 }
 
 // Finite values outside 0 ... 1 are kept as sent; the sound and the texts

@@ -29,12 +29,7 @@ struct HoverinEditor : ::testing::Test {
         for (int i = 0; i < 6; ++i) out.emplace_back(ed()->getDisplay(i)->text());
         return out;
     }
-    std::vector<std::pair<VstInt32, float>> automation() {
-        std::vector<std::pair<VstInt32, float>> out;
-        for (const auto& c : p.gestureCalls())
-            if (c.opcode == audioMasterAutomate) out.emplace_back(c.index, c.opt);
-        return out;
-    }
+    std::vector<std::pair<VstInt32, float>> automation() const { return p.automation(); }
 };
 
 // The row as built: six knobs 55 pixels apart, each with its display below,

@@ -1,5 +1,5 @@
-// Ilvane as a host sees it through the built library: identity, parameter
-// texts, programs, Reset and the redesign rules.
+// Ilvane as a host sees it through the built library: parameter texts,
+// programs, Reset and the redesign rules. (Identity is a row of the suite table.)
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -18,19 +18,6 @@ protected:
     hosting::Plugin& plugin() { return *p.plugin; }
     LoadedPlugin p{PLUGIN_PATH_Ilvane};
 };
-
-// Identity, counts and flags are in the suite's table (tests/suite); these
-// are the answers Ilvane leaves to the base.
-TEST_F(IlvanePlugin, Identity) {
-    EXPECT_EQ(plugin().effect()->version, 1);
-    char canDo[] = "receiveVstMidiEvent";
-    EXPECT_EQ(plugin().dispatch(effCanDo, 0, 0, canDo), 0);
-    EXPECT_EQ(plugin().dispatch(effGetPlugCategory), 0);
-    EXPECT_EQ(plugin().dispatch(effGetTailSize), 0);
-    EXPECT_EQ(plugin().dispatch(effGetChunk), 0);
-    EXPECT_EQ(plugin().probeText(effGetEffectName).touched, 7);  // "Ilvane" and its terminator
-    EXPECT_EQ(plugin().probeText(effGetVendorString).touched, 7);  // "Joralt" and its terminator
-}
 
 TEST_F(IlvanePlugin, FreshInstance) {
     EXPECT_EQ(plugin().getParameter(0), 0.5f);
@@ -86,27 +73,6 @@ TEST_F(IlvanePlugin, GainAndResetDisplays) {
     EXPECT_EQ(plugin().getParameter(2), 0.0f);  // a trigger reads released
     plugin().setParameter(7, 0.3f);
     EXPECT_EQ(plugin().getParameter(7), 0.0f);
-}
-
-TEST_F(IlvanePlugin, ProgramNames) {
-    plugin().setProgram(3);
-    EXPECT_EQ(plugin().program(), 3);
-    EXPECT_EQ(plugin().programName(), "Init 4");
-    plugin().setProgramName("Bright");
-    EXPECT_EQ(plugin().programName(), "Bright");
-    EXPECT_EQ(plugin().programNameIndexed(3), "Bright");
-    EXPECT_EQ(plugin().programNameIndexed(0), "Init");
-    EXPECT_EQ(plugin().programNameIndexed(4), std::nullopt);
-    EXPECT_EQ(plugin().programNameIndexed(-1), std::nullopt);
-
-    // A name longer than the record keeps its first 23 characters.
-    plugin().setProgramName(std::string(40, 'x'));
-    EXPECT_EQ(plugin().programName(), std::string(23, 'x'));
-
-    // Out-of-range program numbers change nothing.
-    plugin().dispatch(effSetProgram, 0, -1);
-    plugin().dispatch(effSetProgram, 0, 4);
-    EXPECT_EQ(plugin().program(), 3);
 }
 
 TEST_F(IlvanePlugin, ProgramsKeepTheirLastEditedGains) {

@@ -33,25 +33,8 @@ TEST(IlvaneEditorLibrary, EachLibraryFindsOnlyItsOwnBitmaps) {
 struct IlvaneEditor : ::testing::Test {
     InProcess p;
     Editor* ed() { return static_cast<Editor*>(p.editor()); }
-    std::vector<std::pair<VstInt32, float>> automation() {
-        std::vector<std::pair<VstInt32, float>> out;
-        for (const auto& c : p.gestureCalls())
-            if (c.opcode == audioMasterAutomate) out.emplace_back(c.index, c.opt);
-        return out;
-    }
-    void type(CTextEdit* field, const char* s) {
-        const CRect r = field->getViewSize();
-        p.press(r.left + 5, r.top + 5);
-        p.release(r.left + 5, r.top + 5);
-        VstKeyCode back{0, VKEY_BACK, 0};
-        for (int i = 0; i < 20; ++i) p.editor()->onKeyDown(back);
-        for (; *s; ++s) {
-            VstKeyCode k{*s, 0, 0};
-            p.editor()->onKeyDown(k);
-        }
-        VstKeyCode ret{0, VKEY_RETURN, 0};
-        p.editor()->onKeyDown(ret);
-    }
+    std::vector<std::pair<VstInt32, float>> automation() const { return p.automation(); }
+    void type(CTextEdit* field, const char* s) { p.type(field, s); }
 };
 
 TEST_F(IlvaneEditor, OpenShowsHandlesAndDbTextsOfTheCurrentValues) {

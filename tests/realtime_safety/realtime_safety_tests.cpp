@@ -14,7 +14,7 @@
 #include "tests/realtime_safety/interpose.h"
 #include "tests/suite/suite_plugins.h"
 #include "tests/support/loaded_plugin.h"
-#include "tools/hostile/hostile.h"
+#include "hosting/hostile.h"
 
 namespace {
 

@@ -9,15 +9,16 @@
 #include <string>
 
 #include "tests/suite/suite_plugins.h"
+#include "tests/suite/suite_rows.h"
 #include "tests/support/loaded_plugin.h"
 // The X headers last: their macros (None, Bool) clash with GoogleTest's names.
-#include "tools/editorview/x11_host.h"
+#include "hosting/x11_host.h"
 #include <X11/extensions/XTest.h>
 
 namespace {
 
 struct DragRow {
-    const char* plugin;
+    const char* name;  // the plug-in
     int x, y;        // where the drag starts, on the panel
     int dx, dy;      // how far it goes (moved 5 pixels at a time)
     VstInt32 index;  // the parameter it sets
@@ -34,7 +35,7 @@ const DragRow kDrags[] = {
     {"Ilvane", 165, 30, 37, 0, 0, 0.5f + 37.0f / 185.0f, nullptr},  // low slider, right
 };
 
-void PrintTo(const DragRow& row, std::ostream* os) { *os << row.plugin; }
+void PrintTo(const DragRow& row, std::ostream* os) { *os << row.name; }
 
 const suite::PluginRow& pluginRow(const char* name) {
     for (const auto& row : suite::plugins())
@@ -46,7 +47,7 @@ class EditorWindow : public ::testing::TestWithParam<DragRow> {};
 
 TEST_P(EditorWindow, ADragReachesTheHostAsOneGesture) {
     const DragRow& drag = GetParam();
-    const suite::PluginRow& row = pluginRow(drag.plugin);
+    const suite::PluginRow& row = pluginRow(drag.name);
     std::string error;
     auto server = editorview::XServer::startXvfb(error);
     ASSERT_TRUE(server) << error;
@@ -107,6 +108,8 @@ TEST_P(EditorWindow, ADragReachesTheHostAsOneGesture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Plugins, EditorWindow, ::testing::ValuesIn(kDrags),
-                         [](const auto& info) { return std::string(info.param.plugin); });
+                         [](const auto& info) { return std::string(info.param.name); });
+
+SUITE_ROWS_MATCH_THE_BUILD(kDrags);
 
 }  // namespace

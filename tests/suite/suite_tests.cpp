@@ -5,14 +5,20 @@
 // while processing, and silence that settles without denormals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <random>
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/suite/suite_plugins.h"
+#include "tests/suite/suite_rows.h"
+#include "tests/support/exported_symbols.h"
 #include "tests/support/loaded_plugin.h"
 #include "tests/support/signal.h"
 
@@ -55,6 +61,46 @@ TEST_P(Suite, IdentityFlagsAndEditorSize) {
     ASSERT_TRUE(rect.has_value());
     EXPECT_EQ(rect->right - rect->left, row().editorWidth);
     EXPECT_EQ(rect->bottom - rect->top, row().editorHeight);
+}
+
+// What the plug-ins leave to the base, and what the library shows a loader:
+// the record's entries, the interface version and category, no chunks, no
+// tail, no "can do", identity texts answered only where there is a text (and
+// never written through a null pointer), no question to the host about time,
+// and the entry points of its generation as its only exports.
+TEST_P(Suite, AnswersLeftToTheBaseAndItsExports) {
+    auto p = start();
+    hosting::Plugin& plugin = *p->plugin;
+    AEffect* e = plugin.effect();
+    EXPECT_EQ(e->version, 1);
+    EXPECT_NE(e->process, nullptr);
+    EXPECT_NE(e->processReplacing, nullptr);
+    EXPECT_EQ(e->processDoubleReplacing != nullptr, row().doublePrecision);
+    EXPECT_EQ(plugin.dispatch(effGetVstVersion), row().generation * 100);
+    EXPECT_EQ(plugin.dispatch(effGetPlugCategory), row().plugCategory);
+    EXPECT_EQ(plugin.dispatch(effGetTailSize), 0);
+    EXPECT_EQ(plugin.dispatch(effGetChunk), 0);
+    for (const char* question : {"plugAsChannelInsert", "receiveVstEvents", "receiveVstMidiEvent",
+                                 "receiveVstTimeInfo"}) {
+        std::string text = question;
+        EXPECT_EQ(plugin.dispatch(effCanDo, 0, 0, text.data()), 0) << question;
+    }
+    const std::pair<VstInt32, const char*> identity[] = {
+        {effGetEffectName, row().effectName}, {effGetVendorString, row().vendor},
+        {effGetProductString, row().product}};
+    for (const auto& [opcode, text] : identity) {
+        char buffer[80] = {};
+        EXPECT_EQ(plugin.dispatch(opcode, 0, 0, buffer), *text ? 1 : 0) << "opcode " << opcode;
+        EXPECT_EQ(plugin.dispatch(opcode, 0, 0, nullptr), 0) << "opcode " << opcode << ", no buffer";
+    }
+    std::vector<float> l = testsignal::noise(512), r = l;
+    plugin.processStereo(l, r);
+    EXPECT_TRUE(p->host.callsWithOpcode(audioMasterGetTime).empty());
+
+    using Names = std::set<std::string>;
+    const Names exports = row().generation == 23 ? Names{"main"} : Names{"VSTPluginMain", "main"};
+    EXPECT_EQ(exportedSymbols(row().path), exports);
+    EXPECT_STREQ(p->library->entryName(), row().generation == 23 ? "main" : "VSTPluginMain");
 }
 
 // The editor's rectangle is known before it first opens; it opens and closes
@@ -143,7 +189,7 @@ TEST_P(Suite, IndexesOutsideTheRangeAreIgnored) {
     const int n = row().parameters;
     std::vector<float> before;
     for (int i = 0; i < n; ++i) before.push_back(p->plugin->getParameter(i));
-    for (VstInt32 bad : {-1, n, n + 1000, INT_MIN, INT_MAX}) {
+    for (VstInt32 bad : {-1, n, 1000, n + 1000, INT_MIN, INT_MAX}) {
         p->plugin->setParameter(bad, 0.3f);
         EXPECT_EQ(p->plugin->getParameter(bad), 0.0f) << bad;
         for (VstInt32 op : {effGetParamName, effGetParamLabel, effGetParamDisplay})
@@ -151,14 +197,57 @@ TEST_P(Suite, IndexesOutsideTheRangeAreIgnored) {
     }
     for (int i = 0; i < n; ++i) EXPECT_EQ(p->plugin->getParameter(i), before[i]) << i;
 
+    // Program numbers: the current program, its name and the values stay.
+    const int current = row().programs - 1;
+    p->plugin->setProgram(current);
+    p->plugin->setParameter(0, 0.2f);
+    const float value = p->plugin->getParameter(0);
     const std::string name = p->plugin->programName();
-    for (VstInt32 bad : {-1, row().programs, INT_MAX}) {
+    for (VstInt32 bad : {-1, row().programs, -100000, INT_MAX}) {
         p->plugin->setProgram(bad);
-        EXPECT_EQ(p->plugin->program(), 0) << bad;
+        EXPECT_EQ(p->plugin->program(), current) << bad;
         EXPECT_EQ(p->plugin->probeText(effGetProgramNameIndexed, bad).touched, 0) << bad;
         EXPECT_FALSE(p->plugin->programNameIndexed(bad).has_value()) << bad;
     }
     EXPECT_EQ(p->plugin->programName(), name);
+    EXPECT_EQ(p->plugin->getParameter(0), value);
+}
+
+// A program's name until it is renamed, and a renamed program keeping its
+// name while others keep theirs.
+TEST_P(Suite, ProgramNamesAreTheDefaultUntilRenamed) {
+    auto p = start();
+    hosting::Plugin& plugin = *p->plugin;
+    const std::string base = row().programBase;
+    auto defaultName = [&](int k) { return row().numberedNames ? base + " " + std::to_string(k + 1) : base; };
+    for (int k = 0; k < row().programs; ++k) {
+        plugin.setProgram(k);
+        EXPECT_EQ(plugin.programName(), defaultName(k)) << k;
+        if (row().indexedNames) {
+            EXPECT_EQ(plugin.programNameIndexed(k), base) << k;
+            EXPECT_EQ(plugin.programNameIndexed(k, 7), base) << k << ", category ignored";
+        } else {
+            EXPECT_EQ(plugin.probeText(effGetProgramNameIndexed, k).touched, 0) << k;
+        }
+    }
+    const int renamed = std::min(3, row().programs - 1), other = (renamed + 1) % row().programs;
+    plugin.setProgram(renamed);
+    plugin.setProgramName("Mine");
+    EXPECT_EQ(plugin.programName(), "Mine");
+    if (row().indexedNames) {
+        EXPECT_EQ(plugin.programNameIndexed(renamed), "Mine");
+        if (other != renamed) {
+            EXPECT_EQ(plugin.programNameIndexed(other), base);
+        }
+    }
+    plugin.setProgram(other);
+    EXPECT_EQ(plugin.programName(), other == renamed ? "Mine" : defaultName(other));
+    plugin.setProgram(renamed);
+    EXPECT_EQ(plugin.programName(), "Mine");
+    if (row().numberedNames) {  // named the base again, it is numbered again
+        plugin.setProgramName(base);
+        EXPECT_EQ(plugin.programName(), defaultName(renamed));
+    }
 }
 
 TEST_P(Suite, ProgramsAreSelectedAndNamedWithinTheirLimit) {
@@ -373,5 +462,7 @@ TEST_P(Suite, SilenceSettlesAndNeverTurnsDenormal) {
 
 INSTANTIATE_TEST_SUITE_P(Plugins, Suite, ::testing::ValuesIn(suite::plugins()),
                          [](const auto& info) { return suite::rowName(info.param); });
+
+SUITE_ROWS_MATCH_THE_BUILD(suite::plugins());
 
 }  // namespace

@@ -1,10 +1,13 @@
 // An effect built in the test's own process, through the test's host
 // callback, so a test can reach its editor's frame and drive it with
-// synthetic input while the host records what the plug-in tells it.
+// synthetic input while the host records what the plug-in tells it. Built by
+// a plug-in's factory (<ns>::createEffect, for programs that link several),
+// or by default through the one plug-in's entry (<ns>_entry).
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "host/guieditor/aeffguieditor.h"
@@ -13,7 +16,12 @@
 
 class InProcess {
 public:
-    InProcess() { record = host.instantiate(&entry); }
+    using Factory = AudioEffect* (*)(audioMasterCallback);
+    explicit InProcess(Factory factory = &createEffectInstance) {
+        building = factory;
+        record = host.instantiate(&entry);
+        building = nullptr;
+    }
     ~InProcess() {
         if (!record) return;
         dispatch(effClose);
@@ -38,6 +46,28 @@ public:
         release(path.empty() ? from.x : path.back().x, path.empty() ? from.y : path.back().y);
     }
 
+    // The parameter changes the plug-in told the host of (audioMasterAutomate), in order.
+    std::vector<std::pair<VstInt32, float>> automation() const {
+        std::vector<std::pair<VstInt32, float>> out;
+        for (const auto& c : host.callsWithOpcode(audioMasterAutomate)) out.emplace_back(c.index, c.opt);
+        return out;
+    }
+    // Types s into a text field as a user does: a click into it, backspaces
+    // over what it holds, the characters, and Return.
+    void type(CTextEdit* field, const char* s) {
+        const CRect r = field->getViewSize();
+        press(r.left + 5, r.top + 5);
+        release(r.left + 5, r.top + 5);
+        VstKeyCode back{0, VKEY_BACK, 0};
+        for (int i = 0; i < 20; ++i) editor()->onKeyDown(back);
+        for (; *s; ++s) {
+            VstKeyCode k{*s, 0, 0};
+            editor()->onKeyDown(k);
+        }
+        VstKeyCode ret{0, VKEY_RETURN, 0};
+        editor()->onKeyDown(ret);
+    }
+
     // The begin, automate and end calls the plug-in made, in order.
     std::vector<hosting::HostCall> gestureCalls() const {
         std::vector<hosting::HostCall> out;
@@ -52,8 +82,10 @@ public:
     AEffect* record = nullptr;
 
 private:
+    // The factory of the instance under construction on this thread.
+    static inline thread_local Factory building = nullptr;
     static AEffect* entry(audioMasterCallback audioMaster) {
-        AudioEffect* e = createEffectInstance(audioMaster);
+        AudioEffect* e = building(audioMaster);
         return e ? e->getAeffect() : nullptr;
     }
 };

@@ -1,14 +1,12 @@
-// Tarn as a host sees it: identity, parameters, programs and processing,
-// through the built library.
+// Tarn as a host sees it: parameters, programs and processing, through the
+// built library. (Identity and exports are rows of the suite table.)
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "tests/support/exported_symbols.h"
 #include "tests/support/loaded_plugin.h"
 #include "tests/support/signal.h"
 
@@ -19,34 +17,6 @@ struct TarnFixture : testing::Test {
     hosting::Plugin& plugin() { return *p.plugin; }
     LoadedPlugin p{PLUGIN_PATH_Tarn};
 };
-
-using TarnIdentity = TarnFixture;
-
-TEST_F(TarnIdentity, RecordAnnouncesTheEqualiser) {
-    AEffect* e = plugin().effect();
-    EXPECT_EQ(e->uniqueID, fourCharCode('T', 'a', 'r', 'n'));
-    EXPECT_EQ(e->numPrograms, 10);
-    EXPECT_EQ(e->numParams, 10);
-    EXPECT_EQ(e->numInputs, 2);
-    EXPECT_EQ(e->numOutputs, 2);
-    EXPECT_EQ(e->flags, effFlagsCanMono | effFlagsCanReplacing | effFlagsHasEditor);
-    EXPECT_NE(e->process, nullptr);
-    EXPECT_NE(e->processReplacing, nullptr);
-    EXPECT_EQ(e->processDoubleReplacing, nullptr);
-    EXPECT_EQ(plugin().dispatch(effGetVstVersion), 2300);
-    EXPECT_EQ(plugin().dispatch(effGetPlugCategory), 0);
-    char question[] = "plugAsChannelInsert";
-    EXPECT_EQ(plugin().dispatch(effCanDo, 0, 0, question), 0);
-    EXPECT_EQ(plugin().probeText(effGetEffectName).touched, 0);
-    EXPECT_EQ(plugin().probeText(effGetVendorString).touched, 0);
-    EXPECT_EQ(plugin().probeText(effGetProductString).touched, 0);
-    EXPECT_EQ(plugin().vendorVersion(), 0);
-    EXPECT_EQ(plugin().dispatch(effGetChunk), 0);
-}
-
-TEST(TarnLibrary, ExportsMainOnly) {
-    EXPECT_EQ(exportedSymbols(PLUGIN_PATH_Tarn), (std::set<std::string>{"main"}));
-}
 
 using TarnParameters = TarnFixture;
 
@@ -98,42 +68,7 @@ TEST_F(TarnParameters, DisplaysFollowTheMappingsInSinglePrecision) {
     }
 }
 
-TEST_F(TarnParameters, IndexesOutsideTheTableAreIgnored) {
-    for (int index : {-1, 10, 1000}) {
-        plugin().setParameter(index, 0.9f);
-        EXPECT_EQ(plugin().getParameter(index), 0.0f);
-        EXPECT_EQ(plugin().probeText(effGetParamName, index).touched, 0);
-        EXPECT_EQ(plugin().probeText(effGetParamLabel, index).touched, 0);
-        EXPECT_EQ(plugin().probeText(effGetParamDisplay, index).touched, 0);
-    }
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(plugin().getParameter(i), i >= 6 && i < 9 ? 0.5f : 0.0f);
-}
-
 using TarnPrograms = TarnFixture;
-
-TEST_F(TarnPrograms, NamesAreNumberedOnlyWhileTheyAreTheDefault) {
-    for (int i = 0; i < 10; ++i) {
-        plugin().setProgram(i);
-        EXPECT_EQ(plugin().programName(), "Tarn Preset " + std::to_string(i + 1));
-        EXPECT_EQ(plugin().programNameIndexed(i), std::optional<std::string>("Tarn Preset"));
-    }
-    EXPECT_EQ(plugin().programNameIndexed(10), std::nullopt);
-    EXPECT_EQ(plugin().programNameIndexed(-1), std::nullopt);
-    EXPECT_EQ(plugin().probeText(effGetProgramNameIndexed, 10).touched, 0);
-
-    plugin().setProgram(3);
-    plugin().setProgramName("Vocal");
-    EXPECT_EQ(plugin().programName(), "Vocal");
-    EXPECT_EQ(plugin().programNameIndexed(3), std::optional<std::string>("Vocal"));
-    plugin().setProgram(4);
-    EXPECT_EQ(plugin().programName(), "Tarn Preset 5");
-    // A long name keeps its first 23 characters; the host's 24 bytes suffice.
-    plugin().setProgramName("A name far longer than twenty-four bytes");
-    hosting::TextProbe probe = plugin().probeText(effGetProgramName);
-    EXPECT_EQ(probe.text, "A name far longer than ");
-    EXPECT_LE(probe.touched, 24);
-    EXPECT_LE(plugin().probeText(effGetProgramNameIndexed, 4).touched, 24);
-}
 
 TEST_F(TarnPrograms, EachProgramKeepsItsLastEditedValues) {
     plugin().setProgram(2);

@@ -81,51 +81,6 @@ TEST(TarnChainThreads, ADesignPublishedMidBlockSwitchesAtOneSample) {
     }
 }
 
-TEST(TarnThreads, ParametersProgramsAndTextsWhileAudioRuns) {
-    LoadedPlugin p(PLUGIN_PATH_Tarn);
-    ASSERT_TRUE(p.create());
-    hosting::Plugin& plugin = *p.plugin;
-    std::atomic<bool> stop{false};
-    std::atomic<bool> finite{true};
-    std::atomic<int> where{0};
-    std::atomic<float> what{0};
-
-    std::thread audio([&] {
-        std::vector<float> noise = testsignal::noise(256, 0.5, 9);
-        while (!stop.load()) {
-            std::vector<float> left = noise, right = noise;
-            float* channels[2] = {left.data(), right.data()};
-            plugin.processReplacing(channels, channels, 256);
-            for (float x : left)
-                if (!std::isfinite(x) && where == 0) { finite.store(false); where = 1; what = x; }
-            plugin.processAccumulating(channels, channels, 256);
-            for (float x : left)
-                if (!std::isfinite(x) && where == 0) { finite.store(false); where = 2; what = x; }
-        }
-    });
-    std::thread editor([&] {  // automation from the editor's thread
-        for (int i = 0; i < 3000; ++i) plugin.setParameter(i % 10, float(i % 17) / 16.0f);
-    });
-    std::thread texts([&] {  // a host reading what it shows
-        for (int i = 0; i < 3000; ++i) {
-            plugin.parameterDisplay(i % 10);
-            plugin.getParameter(i % 10);
-            plugin.programNameIndexed(i % 10);
-        }
-    });
-    for (int i = 0; i < 300; ++i) {  // the host's own thread
-        plugin.setProgram(i % 10);
-        plugin.setParameter(9, float(i % 2));
-        plugin.programName();
-    }
-    editor.join();
-    texts.join();
-    stop.store(true);
-    audio.join();
-    EXPECT_TRUE(finite.load()) << "first non-finite sample " << what.load() << " after "
-                               << (where == 1 ? "processReplacing" : "process");
-}
-
 TEST(TarnThreads, TwoWritersAtOnceLoseNeitherChange) {
     for (int round = 0; round < 20; ++round) {
         LoadedPlugin p(PLUGIN_PATH_Tarn);

@@ -43,12 +43,7 @@ const Row kRows[] = {
 struct TarnEditor : ::testing::Test {
     InProcess p;
     Editor* ed() { return static_cast<Editor*>(p.editor()); }
-    std::vector<std::pair<VstInt32, float>> automation() {
-        std::vector<std::pair<VstInt32, float>> out;
-        for (const auto& c : p.gestureCalls())
-            if (c.opcode == audioMasterAutomate) out.emplace_back(c.index, c.opt);
-        return out;
-    }
+    std::vector<std::pair<VstInt32, float>> automation() const { return p.automation(); }
     void click(int x, int y) {
         p.press(x, y);
         p.release(x, y);

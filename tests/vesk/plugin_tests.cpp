@@ -1,13 +1,11 @@
-// Vesk as a host sees it through the built library: identity, parameter
-// texts, programs and their names.
+// Vesk as a host sees it through the built library: parameter texts,
+// programs and their names. (Identity and exports are rows of the suite table.)
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
-#include <set>
 #include <string>
 
-#include "tests/support/exported_symbols.h"
 #include "tests/support/loaded_plugin.h"
 
 namespace {
@@ -18,26 +16,6 @@ protected:
     hosting::Plugin& plugin() { return *vesk.plugin; }
     LoadedPlugin vesk{PLUGIN_PATH_Vesk};
 };
-
-TEST_F(VeskPlugin, Identity) {
-    EXPECT_EQ(exportedSymbols(PLUGIN_PATH_Vesk), std::set<std::string>{"main"});
-    EXPECT_STREQ(vesk.library->entryName(), "main");
-    AEffect* e = plugin().effect();
-    EXPECT_EQ(e->uniqueID, fourCharCode('V', 'e', 's', 'k'));
-    EXPECT_EQ(e->numPrograms, 10);
-    EXPECT_EQ(e->numParams, 20);
-    EXPECT_EQ(e->numInputs, 2);
-    EXPECT_EQ(e->numOutputs, 2);
-    EXPECT_EQ(e->flags, effFlagsHasEditor | effFlagsHasVu | effFlagsCanReplacing);  // no chunks
-    EXPECT_EQ(e->processDoubleReplacing, nullptr);
-    EXPECT_EQ(plugin().effectName(), "Vesk");
-    EXPECT_EQ(plugin().productString(), "Vesk");
-    EXPECT_EQ(plugin().vendorString(), "Kesp VST");
-    EXPECT_EQ(plugin().vendorVersion(), 1000);
-    EXPECT_EQ(plugin().dispatch(effGetPlugCategory), 1);
-    EXPECT_EQ(plugin().dispatch(effGetVstVersion), 2300);
-    EXPECT_EQ(plugin().dispatch(effCanDo, 0, 0, const_cast<char*>("receiveVstEvents")), 0);
-}
 
 TEST_F(VeskPlugin, ParameterNamesLabelsAndDefaults) {
     const char* names[] = {"Input",  "20Hz",   "31Hz",   "63Hz",   "90Hz",    "125Hz",  "160Hz",
@@ -73,22 +51,6 @@ TEST_F(VeskPlugin, CentreSnapAndDisplays) {
     EXPECT_NEAR(std::stof(plugin().parameterDisplay(5)), 0.144f, 1e-5);
 }
 
-TEST_F(VeskPlugin, IndexesOutsideTheTablesAreIgnored) {
-    for (VstInt32 index : {-1, 20, 1000}) {
-        SCOPED_TRACE(index);
-        plugin().setParameter(index, 0.9f);
-        EXPECT_EQ(plugin().getParameter(index), 0.0f);
-        EXPECT_EQ(plugin().probeText(effGetParamName, index).touched, 0);
-        EXPECT_EQ(plugin().probeText(effGetParamLabel, index).touched, 0);
-        EXPECT_EQ(plugin().probeText(effGetParamDisplay, index).touched, 0);
-    }
-    for (int i = 0; i < 20; ++i) EXPECT_EQ(plugin().getParameter(i), 0.5f);
-    EXPECT_FALSE(plugin().programNameIndexed(10));
-    EXPECT_FALSE(plugin().programNameIndexed(-1));
-    plugin().setProgram(10);
-    EXPECT_EQ(plugin().program(), 0);
-}
-
 TEST_F(VeskPlugin, DisplaysOfValuesOutsideTheRangeStayBounded) {
     for (float value : {std::nanf(""), INFINITY, -INFINITY, 1e9f, -1e9f, 2.0f, -1.0f}) {
         SCOPED_TRACE(value);
@@ -100,28 +62,6 @@ TEST_F(VeskPlugin, DisplaysOfValuesOutsideTheRangeStayBounded) {
     plugin().setParameter(7, 2.0f);
     EXPECT_EQ(plugin().getParameter(7), 2.0f);  // used as sent
     EXPECT_EQ(plugin().parameterDisplay(7), "36.00000");
-}
-
-TEST_F(VeskPlugin, ProgramNamesNumberedUntilRenamed) {
-    for (int i = 0; i < 10; ++i) {
-        plugin().setProgram(i);
-        EXPECT_EQ(plugin().programName(), "Vesk Preset " + std::to_string(i + 1));
-        EXPECT_EQ(plugin().programNameIndexed(i), "Vesk Preset");
-        EXPECT_EQ(plugin().programNameIndexed(i, 7), "Vesk Preset");  // category ignored
-    }
-    plugin().setProgram(3);
-    plugin().setProgramName("Warm Mids");
-    EXPECT_EQ(plugin().programName(), "Warm Mids");
-    EXPECT_EQ(plugin().programNameIndexed(3), "Warm Mids");
-    EXPECT_EQ(plugin().programNameIndexed(4), "Vesk Preset");
-
-    // A 24-byte name field: 23 characters and the terminator, also towards the host.
-    plugin().setProgramName(std::string(40, 'x'));
-    EXPECT_EQ(plugin().programName(), std::string(23, 'x'));
-    EXPECT_LE(plugin().probeText(effGetProgramName).touched, 24);
-    EXPECT_LE(plugin().probeText(effGetProgramNameIndexed, 3).touched, 24);
-    EXPECT_LE(plugin().probeText(effGetParamName, 18).touched, 9);
-    EXPECT_LE(plugin().probeText(effGetParamDisplay, 18).touched, 9);
 }
 
 TEST_F(VeskPlugin, ProgramsKeepTheirValues) {

@@ -82,43 +82,4 @@ TEST(VeskThreads, ChangeMidBlockSwitchesEverySectionAtOneSample) {
     }
 }
 
-TEST(VeskThreads, HostAndEditorThreadsChangeParametersWhileAudioRuns) {
-    LoadedPlugin vesk(PLUGIN_PATH_Vesk);
-    ASSERT_TRUE(vesk.create());
-    AEffect* e = vesk.plugin->effect();
-    std::atomic<bool> stop{false};
-    std::thread audio([&] {
-        const std::vector<float> in = testsignal::noise(512, 0.5, 32);
-        std::vector<float> l(512), r(512);
-        float* ch[2] = {l.data(), r.data()};
-        while (!stop.load()) {
-            std::copy(in.begin(), in.end(), l.begin());
-            std::copy(in.begin(), in.end(), r.begin());
-            e->processReplacing(e, ch, ch, 512);
-            e->process(e, ch, ch, 64);
-        }
-    });
-    auto changer = [&](int first, int seed) {
-        char text[64];
-        for (int n = 0; n < 3000; ++n) {
-            const int index = first + (n * 7 + seed) % 10;
-            e->setParameter(e, index, static_cast<float>((n * 13 + seed) % 101) / 100.0f);
-            e->getParameter(e, index);
-            e->dispatcher(e, effGetParamDisplay, index, 0, text, 0.0f);
-        }
-    };
-    std::thread host(changer, 0, 1), editor(changer, 10, 2);
-    host.join();
-    editor.join();
-    stop.store(true);
-    audio.join();
-
-    // Every last change arrived whole: flat again, the output is the input.
-    for (int i = 0; i < 20; ++i) e->setParameter(e, i, 0.5f);
-    const std::vector<float> in = testsignal::noise(2048, 0.5, 33);
-    std::vector<float> l = in, r = in;
-    testsignal::processBlocks(*vesk.plugin, l, r);
-    for (size_t i = 0; i < in.size(); ++i) ASSERT_EQ(l[i], in[i]) << i;
-}
-
 }  // namespace

@@ -35,12 +35,7 @@ struct VeskEditor : ::testing::Test {
     InProcess p;
     Editor* ed() { return static_cast<Editor*>(p.editor()); }
     VeskCore* core() { return static_cast<VeskCore*>(p.effect()); }
-    std::vector<std::pair<VstInt32, float>> automation() {
-        std::vector<std::pair<VstInt32, float>> out;
-        for (const auto& c : p.gestureCalls())
-            if (c.opcode == audioMasterAutomate) out.emplace_back(c.index, c.opt);
-        return out;
-    }
+    std::vector<std::pair<VstInt32, float>> automation() const { return p.automation(); }
     int sliderX(int i) { return layout::sliderLeft(i) + 5; }
 };
 

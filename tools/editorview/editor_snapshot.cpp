@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "hosting/plugin_host.h"
-#include "x11_host.h"
+#include "hosting/x11_host.h"
 
 namespace {
 

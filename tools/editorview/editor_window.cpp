@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "hosting/plugin_host.h"
-#include "x11_host.h"
+#include "hosting/x11_host.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

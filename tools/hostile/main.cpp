@@ -9,6 +9,7 @@
 // instances, and legal automation faster than the audio.
 // Prints per plug-in the calls made, the findings, the peak under automation
 // and the bytes each text opcode wrote; exits 1 when anything was found.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,11 +18,21 @@
 #include <thread>
 #include <vector>
 
-#include "tools/hostile/hostile.h"
+#include "hosting/hostile.h"
 
 namespace {
 
-const char* const kSuite[] = {"Tarn", "Vesk", "Faroll", "Gelmira", "Hoverin", "Ilvane"};
+// The suite's plug-ins, as the build lists them.
+std::vector<std::string> suitePlugins() {
+    std::vector<std::string> names;
+    std::string list = HOSTILE_SUITE;
+    for (size_t at = 0; at <= list.size();) {
+        const size_t comma = std::min(list.find(',', at), list.size());
+        if (comma > at) names.push_back(list.substr(at, comma - at));
+        at = comma + 1;
+    }
+    return names;
+}
 
 [[noreturn]] void usage(const char* message) {
     std::fprintf(stderr,
@@ -60,13 +71,14 @@ int main(int argc, char** argv) {
         else if (arg == "--hang-seconds") options.hangSeconds = static_cast<int>(number(next(), "--hang-seconds"));
         else usage(("unknown argument " + arg).c_str());
     }
-    if (names.empty()) names.assign(std::begin(kSuite), std::end(kSuite));
+    const std::vector<std::string> suite = suitePlugins();
+    if (names.empty()) names = suite;
 
     // Every library of the suite stays loaded, with an instance, while one is driven.
     std::vector<std::unique_ptr<hosting::Library>> neighbours;
     std::vector<std::unique_ptr<hosting::Host>> neighbourHosts;
     std::vector<std::unique_ptr<hosting::Plugin>> neighbourInstances;
-    for (const char* name : kSuite) {
+    for (const std::string& name : suite) {
         std::string error;
         auto library = hosting::Library::load(dir + "/" + name + ".so", error);
         if (!library) continue;

@@ -1,4 +1,4 @@
-#include "x11_host.h"
+#include "hosting/x11_host.h"
 
 #include <X11/Xutil.h>
 #include <fcntl.h>
