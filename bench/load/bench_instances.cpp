@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "hosting/plugin_host.h"
-#include "tools/editorview/x11_host.h"
+#include "hosting/x11_host.h"
 
 namespace {
 
