@@ -24,3 +24,23 @@ struct NewerDesign {
 };
 
 }  // namespace dsp
+
+namespace dsp {
+
+// A poll for tests: reports a newer design (design) at the at-th ask of a
+// segment (asks come before samples 1, 2, ...), so that a kernel called
+// directly can be made to end its segment at a chosen sample.
+template <class Design>
+struct ScriptedDesign {
+    int at;
+    const Design* design;
+    int asked = 0;
+    const Design* newest = nullptr;
+
+    bool operator()() {
+        newest = ++asked == at ? design : nullptr;
+        return newest != nullptr;
+    }
+};
+
+}  // namespace dsp
