@@ -15,13 +15,13 @@
 //    (cmake/WideKernels.cmake), which gives it -mavx2 or -mavx512f
 //    -mavx512vl -mavx512dq. The 256- and 512-bit types below exist only
 //    there.
-//  * A wide translation unit defines nothing the linker could merge with a
-//    baseline copy: the lane types are in an unnamed namespace, so every
-//    template instantiated on them is the unit's own; other shared code it
-//    runs is always inlined (realtime/published.h's reader, dsp/stereo_io.h,
-//    dsp/newer_design.h). Its only external symbols are its kernel entry
-//    points. The test wide_kernels_stay_apart checks each wide object file for
-//    weak (mergeable) symbols.
+//  * A wide translation unit defines no vector code the linker could merge
+//    with a baseline copy: the lane types are in an unnamed namespace, so
+//    every template instantiated on them is the unit's own, and the shared
+//    code it runs is in an unnamed namespace too (dsp/stereo_io.h) or always
+//    inlined (dsp/newer_design.h, the plug-ins' step helpers). Its kernel
+//    entry points are plain functions. The test wide_kernels_stay_apart
+//    checks each wide object file: no weak (mergeable) symbol with AVX code.
 //  * Which kernel runs is decided once, at construction (dsp/cpu_features.h).
 #pragma once
 

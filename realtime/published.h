@@ -20,9 +20,7 @@ public:
     Published& operator=(const Published&) = delete;
 
     // Audio thread: the newest complete value. Valid until the next call.
-    // The reader is always inlined: wide kernels poll it in their own units
-    // and must not share a copy with the baseline (dsp/lanes.h).
-    [[gnu::always_inline]] const T& current() {
+    const T& current() {
         if (middle.load(std::memory_order_relaxed) & kFresh) {
             front = middle.exchange(front, std::memory_order_acq_rel) & kIndex;
             ++taken;
@@ -41,7 +39,7 @@ public:
     // Audio thread: the newest value when it is newer than the one this reader
     // last took (seen, the reader's counter, is then moved on), else null.
     // The one way the audio side tells a new value: no serials kept by hand.
-    [[gnu::always_inline]] const T* takeNewest(unsigned long& seen) {
+    const T* takeNewest(unsigned long& seen) {
         const T& value = current();
         if (seen == taken) return nullptr;
         seen = taken;

@@ -21,16 +21,15 @@ TarnDesign designTarn(const TarnBand& low, const TarnBand& mid, const TarnBand& 
 namespace wave {
 
 int segmentSse2(bool limiter, bool accumulate, stereo::SectionPair (&band)[3],
-                stereo::LimiterPair& limiters, const Block& io, int start, int n,
-                const Watch& changed) {
-    return runAny<stereo::LimiterPair>(limiter, accumulate, band, limiters, io, start, n, changed);
+                stereo::LimiterPair& limiters, const Block& io, int start, int n, Poll& changed) {
+    return runAny<stereo::Sse2Limiter>(limiter, accumulate, band, limiters, io, start, n, changed);
 }
 
 }  // namespace wave
 
-TarnChain::TarnChain() : TarnChain(dsp::cpuHasAvx2() ? Kernel::Avx2 : Kernel::Sse2) {}
-
-TarnChain::TarnChain(Kernel kernel) : wide(kernel == Kernel::Avx2) {}
+TarnChain::TarnChain(dsp::Kernel kernel)
+    : segment(dsp::KernelTable<wave::SegmentKernel>{wave::segmentSse2, wave::segmentAvx2}.pick(
+          kernel)) {}
 
 void TarnChain::setReleaseTime(float ms, float fs) {
     limiterA.setReleaseTime(ms, fs);
@@ -78,15 +77,13 @@ void TarnChain::run(const float* inL, const float* inR, float* outL, float* outR
     stereo::LimiterPair limiters;
     limiters.load(limiterA, limiterB);
     // A design taken while a segment runs ends the segment; the next one applies it.
-    const TarnDesign* newest = nullptr;
-    const wave::Watch changed{&design, &seen, &newest};
-    const wave::SegmentKernel segment = wide ? wave::segmentAvx2 : wave::segmentSse2;
+    wave::Poll changed{&design, &seen};
     const wave::Block io{inL, inR, outL, outR};
     bool limited = false;  // the limiters ran in some part of the block
     for (int i = 0; i < n;) {
-        if (newest || changed()) {
-            apply(*newest);
-            newest = nullptr;
+        if (changed.newest || changed()) {
+            apply(*changed.newest);
+            changed.newest = nullptr;
             for (int j = 0; j < 3; ++j) band[j].setCoefficients(sections[j]);
         }
         limited |= limiterOn;

@@ -1,10 +1,11 @@
-// Tarn's chain as a wavefront, written once for any limiter kernel: the
-// SSE2 one (stereo::LimiterPair) and the AVX2 one. Include it only in the
+// Tarn's chain as a wavefront, written once for any limiter step: the SSE2
+// one (stereo::Sse2Limiter) and the AVX2 one. Include it only in the
 // translation unit that builds the segments for one of them.
 #pragma once
 
 #include <utility>
 
+#include "dsp/stereo_io.h"
 #include "plugins/tarn/stereo_kernels.h"
 #include "plugins/tarn/tarn_segments.h"
 
@@ -47,18 +48,13 @@ struct Wavefront {
         }(std::make_integer_sequence<int, kPairs>());
     }
     __attribute__((always_inline)) __m128 input(int j) const {
-        return _mm_unpacklo_ps(_mm_load_ss(inL + j), _mm_load_ss(inR + j));
+        return dsp::stereo::loadPair(inL + j, inR + j);
     }
+    // The high lanes (the end of the second pass) to the outputs.
     __attribute__((always_inline)) void output(int j, __m128 x) {
-        const float l = _mm_cvtss_f32(_mm_movehl_ps(x, x));
-        const float r = _mm_cvtss_f32(_mm_shuffle_ps(x, x, _MM_SHUFFLE(3, 3, 3, 3)));
-        if (accumulate) {
-            outL[j] += l;
-            outR[j] += r;
-        } else {
-            outL[j] = l;
-            outR[j] = r;
-        }
+        const __m128 last = dsp::F32x4::pair<1>(x);
+        if (accumulate) dsp::stereo::addPair(outL + j, outR + j, last);
+        else dsp::stereo::storePair(outL + j, outR + j, last);
     }
     // The first pair's input: a new sample low, the end of the first pass high.
     __attribute__((always_inline)) __m128 entry(__m128 sample) {
@@ -99,13 +95,13 @@ struct Wavefront {
     // stopped: n, or the first sample that must see a new design.
     // Runs on a copy of the front, whose address is never taken, so that the
     // compiler keeps it in registers (not inlined: a function without calls).
-    __attribute__((noinline)) int segment(int start, int n, const Watch& changed) {
+    __attribute__((noinline)) int segment(int start, int n, Poll& changed) {
         Wavefront front = *this;
         int end = front.run(start, n, changed);
         *this = front;
         return end;
     }
-    __attribute__((always_inline)) int run(int start, int n, const Watch& changed) {
+    __attribute__((always_inline)) int run(int start, int n, Poll& changed) {
         int end = n, t = start;
         for (; t < end && t < start + kDepth; ++t) {
             if (t > start && changed()) {
@@ -130,7 +126,7 @@ struct Wavefront {
 // Limiter made from the pair's state; returns where the segment stopped.
 template <class Limiter, bool limiter, bool accumulate>
 int runSegment(stereo::SectionPair (&band)[3], stereo::LimiterPair& limiters, const Block& io,
-               int start, int n, const Watch& changed) {
+               int start, int n, Poll& changed) {
     // The pairs through a pointer the compiler cannot follow: they stay in
     // memory, and the registers go to what a step waits for.
     stereo::SectionPair* pairs = band;
@@ -148,7 +144,7 @@ int runSegment(stereo::SectionPair (&band)[3], stereo::LimiterPair& limiters, co
 // The four kinds of segment (limiter off or on, replacing or adding).
 template <class Limiter>
 int runAny(bool limiter, bool accumulate, stereo::SectionPair (&band)[3],
-           stereo::LimiterPair& limiters, const Block& io, int start, int n, const Watch& changed) {
+           stereo::LimiterPair& limiters, const Block& io, int start, int n, Poll& changed) {
     if (limiter)
         return accumulate
                    ? runSegment<Limiter, true, true>(band, limiters, io, start, n, changed)
