@@ -63,7 +63,8 @@ struct Step {
 
     // Stages lo ... hi; in is stage 0's input (used when lo is 0). Returns
     // stage hi's output.
-    __m128d operator()(ChainState& s, int lo, int hi, __m128d in) {
+    __attribute__((always_inline)) __m128d operator()(ChainState& s, int lo, int hi,
+                                                      __m128d in) {
         const __m128d top = lo == 0 && hi == ChainState::kDepth - 1 ? full(s, in)
                                                                      : partial(s, lo, hi, in);
         m.now ^= 1;
@@ -96,7 +97,7 @@ struct Step {
     // Every stage: the pipeline's steady state, from the first vector up.
     // Each vector's newest outputs are loaded once, for its own step and then
     // for the input of the one above.
-    __m128d full(ChainState& s, __m128d in) const {
+    __attribute__((always_inline)) __m128d full(ChainState& s, __m128d in) const {
         // In locals, so that no store of a memory makes them be read again.
         const Memory xNew = m.x[m.now], xOld = m.x[m.now ^ 1];
         const Memory yNew = m.y[m.now], yOld = m.y[m.now ^ 1];
@@ -114,43 +115,43 @@ struct Step {
     }
 
     // Filling or draining: whole vectors where the range covers them, single
-    // stages (128 bits) elsewhere. Kept out of line so that the steady step
-    // is inlined into the segment's loop.
+    // stages (128 bits) elsewhere: above the highest whole vector and below
+    // the lowest. Kept out of line so that the steady step is inlined into
+    // the segment's loop.
     [[gnu::noinline]] __m128d partial(ChainState& s, int lo, int hi, __m128d in) const {
         using One = dsp::F64x2;
         const Memory xNew = m.x[m.now], xOld = m.x[m.now ^ 1];
         const Memory yNew = m.y[m.now], yOld = m.y[m.now ^ 1];
         __m128d out = _mm_setzero_pd();
+        auto single = [&](int k) __attribute__((always_inline)) {
+            const __m128d x = k == 0 ? in : One::loadAligned(yNew[k - 1]);
+            const __m128d y = group<One>(s, xNew, xOld, yOld, k, x, One::loadAligned(yNew[k]));
+            if (k == hi) out = y;
+        };
         int k = hi;
-        while (k >= lo) {
+        for (; k >= lo && k % kGroup != kGroup - 1; --k) single(k);
+        for (; k - (kGroup - 1) >= lo; k -= kGroup) {
             const int first = k - (kGroup - 1);
-            if (k % kGroup == kGroup - 1 && first >= lo) {
-                const V own = L::loadAligned(yNew[first]);
-                const V x = first == 0 ? L::shiftIn(in, own)
-                                       : L::carry(L::loadAligned(yNew[first - kGroup]), own);
-                const V y = group(s, xNew, xOld, yOld, first, x, own);
-                if (k == hi) out = L::topPair(y);
-                k -= kGroup;
-            } else {
-                const __m128d x = k == 0 ? in : One::loadAligned(yNew[k - 1]);
-                const __m128d y =
-                    group<One>(s, xNew, xOld, yOld, k, x, One::loadAligned(yNew[k]));
-                if (k == hi) out = y;
-                --k;
-            }
+            const V own = L::loadAligned(yNew[first]);
+            const V x = first == 0 ? L::shiftIn(in, own)
+                                   : L::carry(L::loadAligned(yNew[first - kGroup]), own);
+            const V y = group(s, xNew, xOld, yOld, first, x, own);
+            if (k == hi) out = L::topPair(y);
         }
+        for (; k >= lo; --k) single(k);
         return out;
     }
 };
 
-// Feeds samples until the block ends or poll says a new set arrived, then
+// Feeds samples until the block ends or poll answers a new set (left in
+// arrived, else null), then
 // lets the samples in flight leave the last stage, so every sample fed has
 // its output written; returns the samples fed (at least 1 when frames > 0).
 // The memories go into the slots before and back into ChainState's order
 // after.
 template <class L, class Sample, class Poll>
 int segment(ChainState& s, const Sample* inL, const Sample* inR, Sample* outL, Sample* outR,
-            int frames, Poll& poll) {
+            int frames, Poll poll, const ChainSettings*& arrived) {
     constexpr int last = ChainState::kDepth - 1;
     toggleSlots(s, 0);
     Step<L> step{Slots(s)};
@@ -167,8 +168,9 @@ int segment(ChainState& s, const Sample* inL, const Sample* inR, Sample* outL, S
 
     int fed = frames;
     int t = 0;
+    arrived = nullptr;
     for (; t < frames; ++t) {
-        if (t > 0 && poll()) {
+        if (t > 0 && (arrived = poll())) {
             fed = t;
             break;
         }
@@ -190,26 +192,26 @@ int segment(ChainState& s, const Sample* inL, const Sample* inR, Sample* outL, S
 
 // The entry points of one kernel unit: Segment for both sample types and both
 // polls, each running segment<lanes>.
-#define GELMIRA_CHAIN_ENTRY_POINTS(name, lanes)                                                 \
-    namespace gelmira {                                                                          \
-    template <>                                                                                  \
-    int name(ChainState& s, const float* inL, const float* inR, float* outL, float* outR,       \
-             int frames, ChainPoll& poll) {                                                      \
-        return segment<lanes>(s, inL, inR, outL, outR, frames, poll);                            \
-    }                                                                                            \
-    template <>                                                                                  \
-    int name(ChainState& s, const double* inL, const double* inR, double* outL, double* outR,   \
-             int frames, ChainPoll& poll) {                                                      \
-        return segment<lanes>(s, inL, inR, outL, outR, frames, poll);                            \
-    }                                                                                            \
-    template <>                                                                                  \
-    int name(ChainState& s, const float* inL, const float* inR, float* outL, float* outR,       \
-             int frames, ScriptedPoll& poll) {                                                   \
-        return segment<lanes>(s, inL, inR, outL, outR, frames, poll);                            \
-    }                                                                                            \
-    template <>                                                                                  \
-    int name(ChainState& s, const double* inL, const double* inR, double* outL, double* outR,   \
-             int frames, ScriptedPoll& poll) {                                                   \
-        return segment<lanes>(s, inL, inR, outL, outR, frames, poll);                            \
-    }                                                                                            \
+#define GELMIRA_CHAIN_ENTRY_POINTS(name, lanes)                                                    \
+    namespace gelmira {                                                                            \
+    template <>                                                                                    \
+    int name(ChainState& s, const float* inL, const float* inR, float* outL, float* outR,          \
+             int frames, ChainPoll poll, const ChainSettings*& arrived) {                          \
+        return segment<lanes>(s, inL, inR, outL, outR, frames, poll, arrived);                     \
+    }                                                                                              \
+    template <>                                                                                    \
+    int name(ChainState& s, const double* inL, const double* inR, double* outL, double* outR,      \
+             int frames, ChainPoll poll, const ChainSettings*& arrived) {                          \
+        return segment<lanes>(s, inL, inR, outL, outR, frames, poll, arrived);                     \
+    }                                                                                              \
+    template <>                                                                                    \
+    int name(ChainState& s, const float* inL, const float* inR, float* outL, float* outR,          \
+             int frames, ScriptedPoll poll, const ChainSettings*& arrived) {                       \
+        return segment<lanes>(s, inL, inR, outL, outR, frames, poll, arrived);                     \
+    }                                                                                              \
+    template <>                                                                                    \
+    int name(ChainState& s, const double* inL, const double* inR, double* outL, double* outR,      \
+             int frames, ScriptedPoll poll, const ChainSettings*& arrived) {                       \
+        return segment<lanes>(s, inL, inR, outL, outR, frames, poll, arrived);                     \
+    }                                                                                              \
     }

@@ -77,13 +77,14 @@ template <class Sample>
 void FilterChain::run(Segment<Sample, ChainPoll>* segment, const Sample* inL, const Sample* inR,
                       Sample* outL, Sample* outR, int frames) {
     if (const ChainSettings* s = published.takeNewest(seen)) adopt(*s);
-    ChainPoll poll{&published, &seen};
+    const ChainPoll poll{&published, &seen};
     int done = 0;
     while (done < frames) {
+        const ChainSettings* arrived = nullptr;
         done += segment(state, inL + done, inR + done, outL + done, outR + done, frames - done,
-                        poll);
+                        poll, arrived);
         // A segment ends early only when a new set arrived.
-        if (done < frames) adopt(*poll.newest);
+        if (arrived) adopt(*arrived);
     }
     dsp::recoverAfterBlock(*this, outL, outR, frames);
 }

@@ -21,7 +21,8 @@ TarnDesign designTarn(const TarnBand& low, const TarnBand& mid, const TarnBand& 
 namespace wave {
 
 int segmentSse2(bool limiter, bool accumulate, stereo::SectionPair (&band)[3],
-                stereo::LimiterPair& limiters, const Block& io, int start, int n, Poll& changed) {
+                stereo::LimiterPair& limiters, const Block& io, int start, int n,
+                const Watch& changed) {
     return runAny<stereo::Sse2Limiter>(limiter, accumulate, band, limiters, io, start, n, changed);
 }
 
@@ -77,13 +78,14 @@ void TarnChain::run(const float* inL, const float* inR, float* outL, float* outR
     stereo::LimiterPair limiters;
     limiters.load(limiterA, limiterB);
     // A design taken while a segment runs ends the segment; the next one applies it.
-    wave::Poll changed{&design, &seen};
+    const TarnDesign* newest = nullptr;
+    const wave::Watch changed{{&design, &seen}, &newest};
     const wave::Block io{inL, inR, outL, outR};
     bool limited = false;  // the limiters ran in some part of the block
     for (int i = 0; i < n;) {
-        if (changed.newest || changed()) {
-            apply(*changed.newest);
-            changed.newest = nullptr;
+        if (newest || changed()) {
+            apply(*newest);
+            newest = nullptr;
             for (int j = 0; j < 3; ++j) band[j].setCoefficients(sections[j]);
         }
         limited |= limiterOn;

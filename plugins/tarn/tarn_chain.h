@@ -42,11 +42,11 @@ struct LimiterPair;
 
 namespace wave {
 struct Block;
-using Poll = dsp::NewerDesign<TarnDesign>;
+struct Watch;
 // A segment kernel (tarn_segments.h).
 using SegmentKernel = int(bool limiter, bool accumulate, stereo::SectionPair (&band)[3],
                           stereo::LimiterPair& limiters, const Block& io, int start, int n,
-                          Poll& changed);
+                          const Watch& changed);
 }  // namespace wave
 
 class TarnChain {

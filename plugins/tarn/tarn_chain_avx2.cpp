@@ -26,7 +26,8 @@ struct WideRelease {
 }  // namespace
 
 int segmentAvx2(bool limiter, bool accumulate, stereo::SectionPair (&band)[3],
-                stereo::LimiterPair& limiters, const Block& io, int start, int n, Poll& changed) {
+                stereo::LimiterPair& limiters, const Block& io, int start, int n,
+                const Watch& changed) {
     return runAny<stereo::LimiterStep<WideRelease>>(limiter, accumulate, band, limiters, io,
                                                     start, n, changed);
 }

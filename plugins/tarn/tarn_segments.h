@@ -15,10 +15,19 @@ struct Block {
     float* outR;
 };
 
+// Asked before every new sample: true when the poll answers a newer design
+// (left in *newest); the segment then ends before that sample.
+struct Watch {
+    dsp::NewerDesign<TarnDesign> poll;
+    const TarnDesign** newest;
+    __attribute__((always_inline)) bool operator()() const {
+        return (*newest = poll()) != nullptr;
+    }
+};
+
 // Runs samples from start (< n) of io with the pairs' state and design, the
-// limiters on or off, replacing or adding, until n or a newer design (asked
-// of changed before every new sample, and left in its newest); returns where
-// it stopped. Both kernels give the same bits; the AVX2 one runs only where
+// limiters on or off, replacing or adding, until n or a newer design (see
+// Watch); returns where it stopped. Both kernels give the same bits; the AVX2 one runs only where
 // dsp::cpuHasAvx2().
 SegmentKernel segmentSse2;
 SegmentKernel segmentAvx2;

@@ -187,13 +187,15 @@ struct Wave {
     }
 
     // Runs from the start of the block or of a new design until the block ends
-    // or a newer design arrives (left in poll.newest); returns the frames taken.
+    // or poll answers a newer design (left in newer, else null); returns the
+    // frames taken.
     // Not inlined: the outputs a step waits for stay in registers only in a
     // function that makes no calls.
     template <bool Accumulate>
     __attribute__((noinline)) int segment(const float* inL, const float* inR, float* outL,
                                           float* outR, int frames,
-                                          dsp::NewerDesign<VeskDesign>& poll) {
+                                          const dsp::NewerDesign<VeskDesign> poll,
+                                          const VeskDesign*& newer) {
         const __m128 inGain = inputGain, outGain = outputGain;
         auto input = [&](int j) {
             return _mm_mul_ps(dsp::stereo::loadPair(inL + j, inR + j), inGain);
@@ -206,15 +208,15 @@ struct Wave {
         Column* const c = columns();
         V y[kColumns], yy[kColumns];
         forColumns([&](int p) { y[p] = y1[p], yy[p] = y2[p]; });
-        poll.newest = nullptr;
+        newer = nullptr;
         int j = 0;
         for (; j < frames && j < kDepth; ++j) {
-            if (j > 0 && poll()) break;
+            if (j > 0 && (newer = poll())) break;
             step<true>(c, y, yy, input(j), j, kUnbounded);
         }
-        if (!poll.newest)
+        if (!newer)
             for (; j < frames; ++j) {
-                if (poll()) break;
+                if ((newer = poll())) break;
                 emit(j - kDepth, step<false>(c, y, yy, input(j), j, 0));
             }
         const int fed = j;
@@ -236,13 +238,14 @@ __attribute__((always_inline)) inline float run(ChainState& state, const float* 
     Wave<Lanes> wave;
     wave.load(state);
     float largestOutputGain = state.design.outputGain;
-    dsp::NewerDesign<VeskDesign> poll{&design, &state.seen};
+    const dsp::NewerDesign<VeskDesign> poll{&design, &state.seen};
     int done = 0;
     while (done < frames) {
+        const VeskDesign* newer = nullptr;
         done += wave.template segment<Accumulate>(inL + done, inR + done, outL + done,
-                                                  outR + done, frames - done, poll);
-        if (poll.newest) {
-            state.design = *poll.newest;
+                                                  outR + done, frames - done, poll, newer);
+        if (newer) {
+            state.design = *newer;
             wave.setDesign(state.design);
             if (state.design.outputGain > largestOutputGain)
                 largestOutputGain = state.design.outputGain;

@@ -197,7 +197,8 @@ TEST_P(GelmiraChain, KernelMatchesTheScalarReferenceAtEveryBlockLength) {
 template <class Sample>
 void runWithArrivalAt(dsp::Kernel kernel, const Stereo& in, int n, int at, const ChainSettings& a,
                       const ChainSettings& b, Stereo& out) {
-    ScriptedPoll arrival{at, &b};  // asked before samples 1, 2, ...
+    int asked = 0;
+    const ScriptedPoll arrival{at, &b, &asked};  // asked before samples 1, 2, ...
     auto state = std::make_unique<ChainState>();
     loadSettings(*state, a);
     std::vector<Sample> l(in.l.begin(), in.l.begin() + n), r(in.r.begin(), in.r.begin() + n);
@@ -208,9 +209,11 @@ void runWithArrivalAt(dsp::Kernel kernel, const Stereo& in, int n, int at, const
                 segmentSse2<Sample, ScriptedPoll>, segmentAvx2<Sample, ScriptedPoll>,
                 segmentAvx512<Sample, ScriptedPoll>}
                 .pick(kernel);
+        const ChainSettings* arrived = nullptr;
         done += segment(*state, l.data() + done, r.data() + done, l.data() + done,
-                        r.data() + done, n - done, arrival);
-        if (done < n) loadSettings(*state, *arrival.newest);
+                        r.data() + done, n - done, arrival, arrived);
+        EXPECT_EQ(done < n, arrived != nullptr);
+        if (arrived) loadSettings(*state, *arrived);
     }
     out.l.assign(l.begin(), l.end());
     out.r.assign(r.begin(), r.end());
