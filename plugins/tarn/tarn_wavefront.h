@@ -95,15 +95,13 @@ struct Wavefront {
     // stopped: n, or the first sample that must see a new design.
     // Runs on a copy of the front, whose address is never taken, so that the
     // compiler keeps it in registers (not inlined: a function without calls).
-    __attribute__((noinline)) int segment(int start, int n,
-                const Watch& changed) {
+    __attribute__((noinline)) int segment(int start, int n, const Watch& changed) {
         Wavefront front = *this;
         int end = front.run(start, n, changed);
         *this = front;
         return end;
     }
-    __attribute__((always_inline)) int run(int start, int n,
-                const Watch& changed) {
+    __attribute__((always_inline)) int run(int start, int n, const Watch& changed) {
         int end = n, t = start;
         for (; t < end && t < start + kDepth; ++t) {
             if (t > start && changed()) {
@@ -128,8 +126,7 @@ struct Wavefront {
 // Limiter made from the pair's state; returns where the segment stopped.
 template <class Limiter, bool limiter, bool accumulate>
 int runSegment(stereo::SectionPair (&band)[3], stereo::LimiterPair& limiters, const Block& io,
-               int start, int n,
-                const Watch& changed) {
+               int start, int n, const Watch& changed) {
     // The pairs through a pointer the compiler cannot follow: they stay in
     // memory, and the registers go to what a step waits for.
     stereo::SectionPair* pairs = band;
@@ -147,8 +144,7 @@ int runSegment(stereo::SectionPair (&band)[3], stereo::LimiterPair& limiters, co
 // The four kinds of segment (limiter off or on, replacing or adding).
 template <class Limiter>
 int runAny(bool limiter, bool accumulate, stereo::SectionPair (&band)[3],
-           stereo::LimiterPair& limiters, const Block& io, int start, int n,
-                const Watch& changed) {
+           stereo::LimiterPair& limiters, const Block& io, int start, int n, const Watch& changed) {
     if (limiter)
         return accumulate
                    ? runSegment<Limiter, true, true>(band, limiters, io, start, n, changed)
