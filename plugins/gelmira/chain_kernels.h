@@ -33,9 +33,8 @@ struct ChainState {
 struct ChainSettings;
 
 // What a kernel asks before every sample of a segment but its first: whether
-// a new coefficient set has arrived (the segment then ends there, and the set
-// is left in the kernel's arrived). The chain polls its hand-over; tests
-// script the arrival.
+// a new coefficient set has arrived (the segment then ends there). The chain
+// polls its hand-over; tests script the arrival.
 using ChainPoll = dsp::NewerDesign<ChainSettings>;
 using ScriptedPoll = dsp::ScriptedDesign<ChainSettings>;
 
@@ -43,11 +42,12 @@ using ScriptedPoll = dsp::ScriptedDesign<ChainSettings>;
 // on any x86-64 processor; 256-bit, two neighbouring stages each, only where
 // the processor runs AVX2; 512-bit, four each, only where it runs AVX-512 F,
 // VL and DQ. Each feeds samples until the block ends or the poll answers a
-// new set (left in arrived, else null), then lets the samples in flight leave the last stage, so every
-// sample fed has its output written; returns the samples fed (at least 1 when
-// frames > 0). Inputs and outputs may be the same buffers. 64-bit samples
-// are narrowed to 32-bit on the way in and widened on the way out. Defined
-// for Sample float and double, Poll ChainPoll and ScriptedPoll.
+// new set (left in arrived, else null), then lets the samples in flight leave
+// the last stage, so every sample fed has its output written; returns the
+// samples fed (at least 1 when frames > 0). Inputs and outputs may be the
+// same buffers. 64-bit samples are narrowed to 32-bit on the way in and
+// widened on the way out. Defined for Sample float and double, Poll
+// ChainPoll and ScriptedPoll.
 template <class Sample, class Poll>
 using Segment = int(ChainState& state, const Sample* inL, const Sample* inR, Sample* outL,
                     Sample* outR, int frames, Poll poll, const ChainSettings*& arrived);
