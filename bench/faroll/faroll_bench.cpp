@@ -20,9 +20,9 @@ void BM_Faroll(benchmark::State& state, bool doublePrecision) {
 
 // The chain's block function with the kernel named, on the same noise.
 template <class Sample>
-void BM_FarollChain(benchmark::State& state, faroll::ChainKernel kernel) {
+void BM_FarollChain(benchmark::State& state, dsp::Kernel kernel) {
     using namespace faroll;
-    if (kernel == ChainKernel::avx2 && !dsp::cpuHasAvx2()) {
+    if (kernel == dsp::Kernel::kAvx2 && !dsp::cpuHasAvx2()) {
         state.SkipWithError("no AVX2 on this processor");
         return;
     }
@@ -32,7 +32,7 @@ void BM_FarollChain(benchmark::State& state, faroll::ChainKernel kernel) {
     designHighShelf(design.high, 24000.0f - 3000.0f, 4.0f, pluginbench::kRate);
     Published<BandDesign> designs(design);
     BandChain<Sample> chain;
-    chain.kernel = kernel;
+    chain.useKernel(kernel);
     const std::vector<Sample> inL = pluginbench::noiseBlock<Sample>(1),
                               inR = pluginbench::noiseBlock<Sample>(2);
     std::vector<Sample> outL(pluginbench::kFrames), outR(pluginbench::kFrames);
@@ -45,10 +45,10 @@ void BM_FarollChain(benchmark::State& state, faroll::ChainKernel kernel) {
     pluginbench::addFrameCounters(state);
 }
 
-void BM_FarollChain32(benchmark::State& state, faroll::ChainKernel kernel) {
+void BM_FarollChain32(benchmark::State& state, dsp::Kernel kernel) {
     BM_FarollChain<float>(state, kernel);
 }
-void BM_FarollChain64(benchmark::State& state, faroll::ChainKernel kernel) {
+void BM_FarollChain64(benchmark::State& state, dsp::Kernel kernel) {
     BM_FarollChain<double>(state, kernel);
 }
 
@@ -56,10 +56,10 @@ void BM_FarollChain64(benchmark::State& state, faroll::ChainKernel kernel) {
 
 BENCHMARK_CAPTURE(BM_Faroll, 32, false);
 BENCHMARK_CAPTURE(BM_Faroll, 64, true);
-BENCHMARK_CAPTURE(BM_FarollChain32, sse2, faroll::ChainKernel::sse2);
-BENCHMARK_CAPTURE(BM_FarollChain64, sse2, faroll::ChainKernel::sse2);
-BENCHMARK_CAPTURE(BM_FarollChain32, avx2, faroll::ChainKernel::avx2);
-BENCHMARK_CAPTURE(BM_FarollChain64, avx2, faroll::ChainKernel::avx2);
+BENCHMARK_CAPTURE(BM_FarollChain32, sse2, dsp::Kernel::kSse2);
+BENCHMARK_CAPTURE(BM_FarollChain64, sse2, dsp::Kernel::kSse2);
+BENCHMARK_CAPTURE(BM_FarollChain32, avx2, dsp::Kernel::kAvx2);
+BENCHMARK_CAPTURE(BM_FarollChain64, avx2, dsp::Kernel::kAvx2);
 
 // One change of each parameter.
 static const bool changesRegistered =

@@ -21,13 +21,13 @@ void BM_Gelmira(benchmark::State& state, bool doublePrecision) {
 }
 
 // The chain alone with a chosen kernel: 32-bit blocks, audible banks, wet.
-void BM_GelmiraChain(benchmark::State& state, gelmira::ChainKernel kernel) {
+void BM_GelmiraChain(benchmark::State& state, dsp::Kernel kernel) {
     using namespace gelmira;
-    if (kernel == ChainKernel::kAvx2 && !dsp::cpuHasAvx2()) {
+    if (kernel == dsp::Kernel::kAvx2 && !dsp::cpuHasAvx2()) {
         state.SkipWithError("this processor runs no AVX2");
         return;
     }
-    if (kernel == ChainKernel::kAvx512 && !dsp::cpuHasAvx512()) {
+    if (kernel == dsp::Kernel::kAvx512 && !dsp::cpuHasAvx512()) {
         state.SkipWithError("this processor runs no AVX-512");
         return;
     }
@@ -54,9 +54,9 @@ void BM_GelmiraChain(benchmark::State& state, gelmira::ChainKernel kernel) {
 
 BENCHMARK_CAPTURE(BM_Gelmira, processReplacing, false);
 BENCHMARK_CAPTURE(BM_Gelmira, processDoubleReplacing, true);
-BENCHMARK_CAPTURE(BM_GelmiraChain, sse2, gelmira::ChainKernel::kSse2);
-BENCHMARK_CAPTURE(BM_GelmiraChain, avx2, gelmira::ChainKernel::kAvx2);
-BENCHMARK_CAPTURE(BM_GelmiraChain, avx512, gelmira::ChainKernel::kAvx512);
+BENCHMARK_CAPTURE(BM_GelmiraChain, sse2, dsp::Kernel::kSse2);
+BENCHMARK_CAPTURE(BM_GelmiraChain, avx2, dsp::Kernel::kAvx2);
+BENCHMARK_CAPTURE(BM_GelmiraChain, avx512, dsp::Kernel::kAvx512);
 
 // One change of each parameter.
 static const bool changesRegistered =

@@ -17,8 +17,8 @@ void BM_Tarn(benchmark::State& state, bool limiter, double amplitude) {
 
 // The chain alone with each kernel chosen directly (the library runs the
 // widest), the settings above at 48000 Hz.
-void BM_TarnChain(benchmark::State& state, tarn::TarnChain::Kernel kernel, bool limiter) {
-    if (kernel == tarn::TarnChain::Kernel::Avx2 && !dsp::cpuHasAvx2()) {
+void BM_TarnChain(benchmark::State& state, dsp::Kernel kernel, bool limiter) {
+    if (kernel == dsp::Kernel::kAvx2 && !dsp::cpuHasAvx2()) {
         state.SkipWithError("no AVX2 on this processor");
         return;
     }
@@ -40,10 +40,10 @@ void BM_TarnChain(benchmark::State& state, tarn::TarnChain::Kernel kernel, bool 
 
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_TarnChain, sse2LimiterOff, tarn::TarnChain::Kernel::Sse2, false);
-BENCHMARK_CAPTURE(BM_TarnChain, avx2LimiterOff, tarn::TarnChain::Kernel::Avx2, false);
-BENCHMARK_CAPTURE(BM_TarnChain, sse2LimiterOn, tarn::TarnChain::Kernel::Sse2, true);
-BENCHMARK_CAPTURE(BM_TarnChain, avx2LimiterOn, tarn::TarnChain::Kernel::Avx2, true);
+BENCHMARK_CAPTURE(BM_TarnChain, sse2LimiterOff, dsp::Kernel::kSse2, false);
+BENCHMARK_CAPTURE(BM_TarnChain, avx2LimiterOff, dsp::Kernel::kAvx2, false);
+BENCHMARK_CAPTURE(BM_TarnChain, sse2LimiterOn, dsp::Kernel::kSse2, true);
+BENCHMARK_CAPTURE(BM_TarnChain, avx2LimiterOn, dsp::Kernel::kAvx2, true);
 BENCHMARK_CAPTURE(BM_Tarn, limiterOff, false, 0.9);
 BENCHMARK_CAPTURE(BM_Tarn, limiterOn, true, 0.9);
 // Loud: most levels past full scale, where the limiter reads its table.

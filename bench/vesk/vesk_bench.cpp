@@ -33,8 +33,8 @@ BENCHMARK(BM_VeskProcessReplacing);
 // The chain alone with each kernel chosen directly (the library runs the
 // widest), in the plug-in's blocks and in long ones, where filling and
 // draining the wave weigh little: the cost of its steady step.
-void BM_VeskChain(benchmark::State& state, VeskChain::Kernel kernel, int frames) {
-    if (kernel == VeskChain::Kernel::Avx2 && !cpuHasAvx2()) {
+void BM_VeskChain(benchmark::State& state, dsp::Kernel kernel, int frames) {
+    if (kernel == dsp::Kernel::kAvx2 && !cpuHasAvx2()) {
         state.SkipWithError("no AVX2 on this processor");
         return;
     }
@@ -58,10 +58,10 @@ void BM_VeskChain(benchmark::State& state, VeskChain::Kernel kernel, int frames)
     }
     pluginbench::addFrameCounters(state, frames);
 }
-BENCHMARK_CAPTURE(BM_VeskChain, sse2, VeskChain::Kernel::Sse2, kFrames);
-BENCHMARK_CAPTURE(BM_VeskChain, avx2, VeskChain::Kernel::Avx2, kFrames);
-BENCHMARK_CAPTURE(BM_VeskChain, sse2_8192, VeskChain::Kernel::Sse2, 16 * kFrames);
-BENCHMARK_CAPTURE(BM_VeskChain, avx2_8192, VeskChain::Kernel::Avx2, 16 * kFrames);
+BENCHMARK_CAPTURE(BM_VeskChain, sse2, dsp::Kernel::kSse2, kFrames);
+BENCHMARK_CAPTURE(BM_VeskChain, avx2, dsp::Kernel::kAvx2, kFrames);
+BENCHMARK_CAPTURE(BM_VeskChain, sse2_8192, dsp::Kernel::kSse2, 16 * kFrames);
+BENCHMARK_CAPTURE(BM_VeskChain, avx2_8192, dsp::Kernel::kAvx2, 16 * kFrames);
 
 void BM_EighteenBandSectionsInTurn(benchmark::State& state) {
     BandSection band[vesk::kBandCount];

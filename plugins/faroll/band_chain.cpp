@@ -63,19 +63,6 @@ template void storeChainMemories(BandChain<double>&, const ChainLanes&);
 
 namespace {
 
-// The kernels' question before each frame, asked of the hand-over.
-struct NewerDesign {
-    Published<BandDesign>* designs;
-    unsigned long* seen;
-    const BandDesign* design = nullptr;  // the one that ended the run, if any
-
-    static bool poll(void* context) {
-        NewerDesign& self = *static_cast<NewerDesign*>(context);
-        self.design = self.designs->takeNewest(*self.seen);
-        return self.design != nullptr;
-    }
-};
-
 template <class Sample>
 void processBlock(Published<BandDesign>& designs, BandChain<Sample>& chain, const Sample* inL,
                   const Sample* inR, Sample* outL, Sample* outR, int frames) {
@@ -84,20 +71,16 @@ void processBlock(Published<BandDesign>& designs, BandChain<Sample>& chain, cons
             applyBandDesign(chain, *design);
         ChainLanes lanes;
         loadChainLanes(lanes, chain);
-        NewerDesign newer{&designs, &chain.seen};
-        const DesignPoll poll{&NewerDesign::poll, &newer};
+        const DesignPoll poll{&designs, &chain.seen};
         // A run ends early when a newer design waits: it is taken and the
         // next run starts at the frame it applies to.
         for (int done = 0; done < frames;) {
-            done += chain.kernel == ChainKernel::avx2
-                        ? runChainAvx2(lanes, inL + done, inR + done, outL + done, outR + done,
-                                       frames - done, poll)
-                        : runChainSse2(lanes, inL + done, inR + done, outL + done, outR + done,
-                                       frames - done, poll);
-            if (newer.design) {
-                applyBandDesign(chain, *newer.design);
+            const BandDesign* newer = nullptr;
+            done += chain.run(lanes, inL + done, inR + done, outL + done, outR + done,
+                              frames - done, poll, newer);
+            if (newer) {
+                applyBandDesign(chain, *newer);
                 loadCoefficients(lanes, chain);
-                newer.design = nullptr;
             }
         }
         storeChainMemories(chain, lanes);

@@ -31,8 +31,16 @@ struct BandChain {
     // The hand-over's generation of the design the chain holds (audio thread).
     unsigned long seen = Published<BandDesign>::kNothingSeen;
     // The vector kernel that runs its blocks: the widest this processor runs,
-    // asked once, when the chain is made.
-    ChainKernel kernel = dsp::cpuHasAvx2() ? ChainKernel::avx2 : ChainKernel::sse2;
+    // picked once, when the chain is made (useKernel: another one the
+    // processor runs, dsp::runs()).
+    ChainRun<Sample, DesignPoll>* run = pickKernel(dsp::fastestKernel(dsp::Kernel::kAvx2));
+
+    static ChainRun<Sample, DesignPoll>* pickKernel(dsp::Kernel k) {
+        return dsp::KernelTable<ChainRun<Sample, DesignPoll>>{runChainSse2<Sample, DesignPoll>,
+                                                              runChainAvx2<Sample, DesignPoll>}
+            .pick(k);
+    }
+    void useKernel(dsp::Kernel k) { run = pickKernel(k); }
 
     // One section's runaway memory reaches every later one, so the chain is
     // judged and cleared as a whole (dsp/recovery.h).

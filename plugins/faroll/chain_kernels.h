@@ -5,15 +5,14 @@
 // the scalar reference's operations (processShelfSection, processPeakSection)
 // in the same order, so its output is the reference's bit for bit.
 //
-// The SSE2 kernels run on every x86-64 processor; the AVX2 ones (two sections
-// to a vector) only where dsp::cpuHasAvx2() is true. Audio thread; they never
-// lock, allocate or wait.
+// The SSE2 kernels (dsp::Kernel::kSse2, one section to a vector) run on
+// every x86-64 processor; the AVX2 ones (two sections to a vector) only where
+// dsp::cpuHasAvx2() is true. Audio thread; they never lock, allocate or wait.
 #pragma once
 
-namespace faroll {
+#include "dsp/newer_design.h"
 
-// Which kernel runs a chain's blocks.
-enum class ChainKernel { sse2, avx2 };
+namespace faroll {
 
 // A chain's eighteen sections in the order they run (low shelf sections 0 to
 // 5, the six peaks, high shelf sections 0 to 5). Coefficients are widened to
@@ -29,24 +28,27 @@ struct ChainLanes {
     double y1[2][kSections], y2[2][kSections];
 };
 
-// Asked before every frame of a run but the first: true when a newer design
-// waits, which ends the run after the frames before that one.
-struct DesignPoll {
-    bool (*newer)(void* context);
-    void* context;
-};
+struct BandDesign;
+
+// Asked before every frame of a run but the first: a newer design, which ends
+// the run after the frames before that one. The chain polls its hand-over;
+// tests script the answer.
+using DesignPoll = dsp::NewerDesign<BandDesign>;
+using ScriptedPoll = dsp::ScriptedDesign<BandDesign>;
 
 // Run frames (>= 1) stereo frames from inL/inR to outL/outR (outputs may be
 // the inputs) through the chain held in lanes, whose memories they advance.
-// Return the number of frames taken: all of them, or fewer when poll reported
-// a newer design first.
-int runChainSse2(ChainLanes& lanes, const float* inL, const float* inR, float* outL,
-                 float* outR, int frames, DesignPoll poll);
-int runChainSse2(ChainLanes& lanes, const double* inL, const double* inR, double* outL,
-                 double* outR, int frames, DesignPoll poll);
-int runChainAvx2(ChainLanes& lanes, const float* inL, const float* inR, float* outL,
-                 float* outR, int frames, DesignPoll poll);
-int runChainAvx2(ChainLanes& lanes, const double* inL, const double* inR, double* outL,
-                 double* outR, int frames, DesignPoll poll);
+// Return the number of frames taken: all of them, or fewer when poll
+// answered a newer design first (left in newer, else null). Defined for
+// Sample float and double, Poll DesignPoll and ScriptedPoll.
+template <class Sample, class Poll>
+using ChainRun = int(ChainLanes& lanes, const Sample* inL, const Sample* inR, Sample* outL,
+                     Sample* outR, int frames, Poll poll, const BandDesign*& newer);
+template <class Sample, class Poll>
+int runChainSse2(ChainLanes&, const Sample*, const Sample*, Sample*, Sample*, int, Poll,
+                 const BandDesign*&);
+template <class Sample, class Poll>
+int runChainAvx2(ChainLanes&, const Sample*, const Sample*, Sample*, Sample*, int, Poll,
+                 const BandDesign*&);
 
 }  // namespace faroll

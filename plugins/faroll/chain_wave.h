@@ -1,22 +1,15 @@
 // The chain run as a wave, written once for any vector width. Included only by
-// the kernel sources, each with its own Ops (an unnamed-namespace type, so no
-// code compiled for one instruction set can stand in for another's):
+// the kernel sources, each with its own Ops: the double lanes of its width
+// (dsp/lanes.h: V, kPairs sections to a vector, the arithmetic, roundToFloat,
+// splat, select, shiftIn, carry and topPair, with the sections as the pairs)
+// and the chain's own members, in an unnamed namespace so that no code
+// compiled for one instruction set can stand in for another's:
 //
-//   V                     a vector of doubles: left and right of kWidth sections
-//   kWidth                sections per vector (1 or 2)
-//   mul, add, sub, div    lane-wise IEEE operations
-//   roundToFloat(v)       each lane rounded to a 32-bit float and widened back
-//   splatValue(c)         c in every lane
-//   splat(c, k)           coefficient c of sections k .. k + kWidth - 1, in both channels
+//   splat(c, k)           coefficient c of sections k .. k + kPairs - 1, in both channels
 //   gather(m, k)          memory m ([channel][section]) of those sections
 //   scatter(v, m, k)      the reverse
-//   head(in, y)           the input of vector 0: the frame pair in, then (for
-//                         a second section) the lower section's output in y
-//   link(lower, own)      the input of a later vector: the outputs of the
-//                         sections just before its own
-//   tail(v)               the last section's output pair
-//   mask(lo, hi)          all ones in the lanes of the active sections
-//   select(m, a, b)       a where m is set, else b
+//   mask(lo, hi)          all ones in the lanes of the active sections (the
+//                         lowest and highest of the vector)
 //
 // At step j section k works on frame j - k of the run, taking as input the
 // output its predecessor made at step j - 1. The wave fills at the start of a
@@ -30,6 +23,7 @@
 #include <climits>
 
 #include "dsp/anti_denormal.h"
+#include "dsp/stereo_io.h"
 #include "plugins/faroll/chain_kernels.h"
 
 namespace faroll {
@@ -39,12 +33,12 @@ class ChainWave {
 public:
     using V = typename Ops::V;
     static constexpr int kSections = ChainLanes::kSections;
-    static constexpr int kVectors = kSections / Ops::kWidth;
+    static constexpr int kVectors = kSections / Ops::kPairs;
     static constexpr int kDepth = kSections - 1;  // steps from entering to leaving
 
     explicit ChainWave(const ChainLanes& lanes) {
         for (int v = 0; v < kVectors; ++v) {
-            const int k = v * Ops::kWidth;
+            const int k = v * Ops::kPairs;
             b0[v] = Ops::splat(lanes.b0, k);
             b1[v] = Ops::splat(lanes.b1, k);
             b2[v] = Ops::splat(lanes.b2, k);
@@ -60,7 +54,7 @@ public:
 
     void store(ChainLanes& lanes) const {
         for (int v = 0; v < kVectors; ++v) {
-            const int k = v * Ops::kWidth;
+            const int k = v * Ops::kPairs;
             Ops::scatter(x[newest][v], lanes.x1, k);
             Ops::scatter(x[newest ^ 1][v], lanes.x2, k);
             Ops::scatter(y[newest][v], lanes.y1, k);
@@ -68,12 +62,14 @@ public:
         }
     }
 
+    template <class Poll>
     int run(const Sample* inL, const Sample* inR, Sample* outL, Sample* outR, int frames,
-            DesignPoll poll) {
+            Poll poll, const BandDesign*& newer) {
+        newer = nullptr;
         int j = 0;
         for (; j < frames; ++j) {
-            if (j > 0 && poll.newer(poll.context)) break;
-            const __m128d in = load(inL + j, inR + j);
+            if (j > 0 && (newer = poll())) break;
+            const __m128d in = dsp::stereo::loadPairWide(inL + j, inR + j);
             if (j < kDepth)
                 step<true>(in, j, kUnbounded);
             else
@@ -90,17 +86,7 @@ public:
 private:
     static constexpr int kUnbounded = INT_MAX / 2;
 
-    static __m128d load(const Sample* l, const Sample* r) {
-        if constexpr (sizeof(Sample) == sizeof(float))
-            return _mm_cvtps_pd(_mm_unpacklo_ps(_mm_load_ss(l), _mm_load_ss(r)));
-        else
-            return _mm_loadh_pd(_mm_load_sd(l), r);
-    }
-
-    static void emit(Sample* l, Sample* r, __m128d v) {
-        *l = static_cast<Sample>(_mm_cvtsd_f64(v));
-        *r = static_cast<Sample>(_mm_cvtsd_f64(_mm_unpackhi_pd(v, v)));
-    }
+    static void emit(Sample* l, Sample* r, __m128d v) { dsp::stereo::storePair(l, r, v); }
 
     // The sum rounded to the sample type, as the reference stores it.
     static V rounded(V v) {
@@ -117,7 +103,7 @@ private:
     // Returns the last section's output.
     template <bool Masked>
     __m128d step(__m128d in, int j, int fed) {
-        const V offset = Ops::splatValue(double(dsp::kAntiDenormal));
+        const V offset = Ops::splat(double(dsp::kAntiDenormal));
         V* x1 = x[newest];
         V* y1 = y[newest];
         V* x2 = x[newest ^ 1];  // overwritten with the newest values
@@ -125,10 +111,10 @@ private:
         __m128d last = _mm_setzero_pd();
 #pragma GCC unroll 18
         for (int v = kVectors - 1; v >= 0; --v) {
-            const V input = v == 0 ? Ops::head(in, y1[0]) : Ops::link(y1[v - 1], y1[v]);
+            const V input = v == 0 ? Ops::shiftIn(in, y1[0]) : Ops::carry(y1[v - 1], y1[v]);
             V out;
-            if (v * Ops::kWidth >= ChainLanes::kFirstPeak &&
-                v * Ops::kWidth < ChainLanes::kFirstHighShelf) {
+            if (v * Ops::kPairs >= ChainLanes::kFirstPeak &&
+                v * Ops::kPairs < ChainLanes::kFirstHighShelf) {
                 // (b0 x + b1 x1 + b2 x2 - a1 y1 - a2 y2) / a0 + offset
                 V acc = Ops::mul(b0[v], input);
                 acc = Ops::add(acc, Ops::mul(b1[v], x1[v]));
@@ -146,8 +132,8 @@ private:
                 out = rounded(Ops::add(Ops::mul(b0[v], input), acc));
             }
             if constexpr (Masked) {
-                const int k = v * Ops::kWidth;
-                const V on = Ops::mask(active(k, j, fed), active(k + Ops::kWidth - 1, j, fed));
+                const int k = v * Ops::kPairs;
+                const V on = Ops::mask(active(k, j, fed), active(k + Ops::kPairs - 1, j, fed));
                 // The banks swap roles after the step: an idle section's last
                 // values move to the newest bank, its older ones to the other.
                 const V keptX1 = x1[v], keptY1 = y1[v];
@@ -159,7 +145,7 @@ private:
                 x2[v] = input;
                 y2[v] = out;
             }
-            if (v == kVectors - 1) last = Ops::tail(out);
+            if (v == kVectors - 1) last = Ops::topPair(out);
         }
         newest ^= 1;
         return last;
@@ -176,13 +162,27 @@ private:
 };
 
 // One run of a kernel: the chain taken from lanes, run, and its memories put back.
-template <class Ops, class Sample>
+template <class Ops, class Sample, class Poll>
 int runWave(ChainLanes& lanes, const Sample* inL, const Sample* inR, Sample* outL,
-            Sample* outR, int frames, DesignPoll poll) {
+            Sample* outR, int frames, Poll poll, const BandDesign*& newer) {
     ChainWave<Ops, Sample> wave(lanes);
-    const int taken = wave.run(inL, inR, outL, outR, frames, poll);
+    const int taken = wave.run(inL, inR, outL, outR, frames, poll, newer);
     wave.store(lanes);
     return taken;
 }
 
 }  // namespace faroll
+
+// The entry points of one kernel unit (name: runChainSse2 or runChainAvx2)
+// for both sample types and both polls, each running runWave<ops>.
+#define FAROLL_CHAIN_ENTRY_POINT(name, ops, Sample, Poll)                                     \
+    template <>                                                                              \
+    int name(ChainLanes& lanes, const Sample* inL, const Sample* inR, Sample* outL,          \
+             Sample* outR, int frames, Poll poll, const BandDesign*& newer) {                \
+        return runWave<ops>(lanes, inL, inR, outL, outR, frames, poll, newer);               \
+    }
+#define FAROLL_CHAIN_ENTRY_POINTS(name, ops)                                                  \
+    FAROLL_CHAIN_ENTRY_POINT(name, ops, float, DesignPoll)                                   \
+    FAROLL_CHAIN_ENTRY_POINT(name, ops, double, DesignPoll)                                  \
+    FAROLL_CHAIN_ENTRY_POINT(name, ops, float, ScriptedPoll)                                 \
+    FAROLL_CHAIN_ENTRY_POINT(name, ops, double, ScriptedPoll)

@@ -9,6 +9,8 @@
 // Plain data and functions: no host, no threads. Audio thread.
 #pragma once
 
+#include "dsp/newer_design.h"
+
 namespace gelmira {
 
 struct ChainState {
@@ -28,35 +30,35 @@ struct ChainState {
     alignas(16) double mix[2] = {0, 0};  // wet share, both lanes
 };
 
-// Asked before every sample of a segment but its first: true when a new
-// coefficient set has arrived (the segment then ends there).
-struct NewerCheck {
-    bool (*arrived)(void* owner);
-    void* owner;
-};
+struct ChainSettings;
 
-// The kernels. Each feeds samples until the block ends or check says a new
-// set arrived, then lets the samples in flight leave the last stage, so every
-// sample fed has its output written; returns the samples fed (at least 1
-// when frames > 0). Inputs and outputs may be the same buffers. 64-bit
-// samples are narrowed to 32-bit on the way in and widened on the way out.
-//
-// 128-bit vectors, one stage each: any x86-64 processor.
-int segmentSse2(ChainState& state, const float* inL, const float* inR, float* outL, float* outR,
-                int frames, NewerCheck check);
-int segmentSse2(ChainState& state, const double* inL, const double* inR, double* outL,
-                double* outR, int frames, NewerCheck check);
-// 256-bit vectors, two neighbouring stages each: only where the processor
-// runs AVX2 (dsp::cpuHasAvx2()).
-int segmentAvx2(ChainState& state, const float* inL, const float* inR, float* outL, float* outR,
-                int frames, NewerCheck check);
-int segmentAvx2(ChainState& state, const double* inL, const double* inR, double* outL,
-                double* outR, int frames, NewerCheck check);
-// 512-bit vectors, four neighbouring stages each: only where the processor
-// runs AVX-512 F, VL and DQ (dsp::cpuHasAvx512()).
-int segmentAvx512(ChainState& state, const float* inL, const float* inR, float* outL,
-                  float* outR, int frames, NewerCheck check);
-int segmentAvx512(ChainState& state, const double* inL, const double* inR, double* outL,
-                  double* outR, int frames, NewerCheck check);
+// What a kernel asks before every sample of a segment but its first: whether
+// a new coefficient set has arrived (the segment then ends there). The chain
+// polls its hand-over; tests script the arrival.
+using ChainPoll = dsp::NewerDesign<ChainSettings>;
+using ScriptedPoll = dsp::ScriptedDesign<ChainSettings>;
+
+// The kernels, one per width (dsp::Kernel): 128-bit vectors, one stage each,
+// on any x86-64 processor; 256-bit, two neighbouring stages each, only where
+// the processor runs AVX2; 512-bit, four each, only where it runs AVX-512 F,
+// VL and DQ. Each feeds samples until the block ends or the poll answers a
+// new set (left in arrived, else null), then lets the samples in flight leave
+// the last stage, so every sample fed has its output written; returns the
+// samples fed (at least 1 when frames > 0). Inputs and outputs may be the
+// same buffers. 64-bit samples are narrowed to 32-bit on the way in and
+// widened on the way out. Defined for Sample float and double, Poll
+// ChainPoll and ScriptedPoll.
+template <class Sample, class Poll>
+using Segment = int(ChainState& state, const Sample* inL, const Sample* inR, Sample* outL,
+                    Sample* outR, int frames, Poll poll, const ChainSettings*& arrived);
+template <class Sample, class Poll>
+int segmentSse2(ChainState&, const Sample*, const Sample*, Sample*, Sample*, int, Poll,
+                const ChainSettings*&);
+template <class Sample, class Poll>
+int segmentAvx2(ChainState&, const Sample*, const Sample*, Sample*, Sample*, int, Poll,
+                const ChainSettings*&);
+template <class Sample, class Poll>
+int segmentAvx512(ChainState&, const Sample*, const Sample*, Sample*, Sample*, int, Poll,
+                  const ChainSettings*&);
 
 }  // namespace gelmira

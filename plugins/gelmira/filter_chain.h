@@ -15,6 +15,7 @@
 
 #include <array>
 
+#include "dsp/cpu_features.h"
 #include "plugins/gelmira/chain_kernels.h"
 #include "realtime/published.h"
 
@@ -45,13 +46,6 @@ struct ChainSettings {
     }
 };
 
-// The block kernel a chain runs.
-enum class ChainKernel {
-    kSse2,    // 128-bit vectors, one stage each: any x86-64 processor
-    kAvx2,    // 256-bit vectors, two stages each: only where cpuHasAvx2()
-    kAvx512,  // 512-bit vectors, four stages each: only where cpuHasAvx512()
-};
-
 // Writes a set's coefficients (both lanes of each stage) and mix into a
 // kernel state; the memories stay.
 void loadSettings(ChainState& state, const ChainSettings& settings);
@@ -59,13 +53,14 @@ void loadSettings(ChainState& state, const ChainSettings& settings);
 class FilterChain {
 public:
     // The widest kernel this processor runs. Any thread; not the audio path.
-    static ChainKernel fastestKernel();
+    static dsp::Kernel fastestKernel();
 
-    // kernel must be one the processor runs (tests pick each in turn).
+    // kernel must be one the processor runs (dsp::runs(); tests pick each in
+    // turn). The chain keeps the kernel's entry points.
     explicit FilterChain(const ChainSettings& initial = ChainSettings(),
-                         ChainKernel kernel = fastestKernel());
+                         dsp::Kernel kernel = fastestKernel());
 
-    ChainKernel kernel() const { return kernelUsed; }
+    dsp::Kernel kernel() const { return kernelUsed; }
 
     // Any thread: edits the newest settings under the writer lock (writers
     // never lose each other's edits) and publishes them whole.
@@ -93,23 +88,16 @@ private:
     static_assert(ChainState::kDepth == kDepth, "the kernels' state holds every stage");
 
     template <class Sample>
-    void run(const Sample* inL, const Sample* inR, Sample* outL, Sample* outR, int frames);
-    // Takes the newest settings into next when a writer published since.
-    // Asked before every sample, so kept inline in the kernel.
-    [[gnu::always_inline]] bool newer() {
-        const ChainSettings* s = published.takeNewest(seen);
-        if (s) next = s;
-        return s != nullptr;
-    }
-    // newer() as a kernel's NewerCheck calls it.
-    static bool arrived(void* chain);
+    void run(Segment<Sample, ChainPoll>* segment, const Sample* inL, const Sample* inR,
+             Sample* outL, Sample* outR, int frames);
     void adopt(const ChainSettings& s);
 
     Published<ChainSettings> published;
     // Audio thread only.
     unsigned long seen = Published<ChainSettings>::kNothingSeen;
-    const ChainSettings* next = nullptr;  // taken by newer(), adopted before the next take
-    ChainKernel kernelUsed;
+    dsp::Kernel kernelUsed;
+    Segment<float, ChainPoll>* segmentFloat;
+    Segment<double, ChainPoll>* segmentDouble;
     // The kernels' state, placed at the 32-byte boundary its vectors need
     // inside this buffer, so that the chain (and the effect holding it) asks
     // no more alignment than plain new gives. Trivially destructible.

@@ -2,6 +2,7 @@
 
 #include "dsp/peak_section_sse2.h"
 #include "dsp/recovery.h"
+#include "dsp/stereo_io.h"
 
 namespace ilvane {
 
@@ -10,30 +11,22 @@ namespace {
 // Loading, rounding and storing a stereo pair of each sample type.
 struct FloatSamples {
     using Narrow = __m128;
-    static __m128d load(const float* l, const float* r) {
-        return _mm_cvtps_pd(_mm_unpacklo_ps(_mm_load_ss(l), _mm_load_ss(r)));
-    }
+    static __m128d load(const float* l, const float* r) { return dsp::stereo::loadPairWide(l, r); }
     // y rounded to float: kept as floats for the store, widened for the state.
     static __m128d round(__m128d y, __m128& narrow) {
         narrow = _mm_cvtpd_ps(y);
         return _mm_cvtps_pd(narrow);
     }
-    static void store(float* l, float* r, __m128 narrow) {
-        _mm_store_ss(l, narrow);
-        _mm_store_ss(r, _mm_shuffle_ps(narrow, narrow, _MM_SHUFFLE(1, 1, 1, 1)));
-    }
+    static void store(float* l, float* r, __m128 narrow) { dsp::stereo::storePair(l, r, narrow); }
 };
 
 struct DoubleSamples {
     using Narrow = __m128d;
     static __m128d load(const double* l, const double* r) {
-        return _mm_loadh_pd(_mm_load_sd(l), r);
+        return dsp::stereo::loadPairWide(l, r);
     }
     static __m128d round(__m128d y, __m128d& narrow) { return narrow = y; }
-    static void store(double* l, double* r, __m128d v) {
-        _mm_store_sd(l, v);
-        _mm_storeh_pd(r, v);
-    }
+    static void store(double* l, double* r, __m128d v) { dsp::stereo::storePair(l, r, v); }
 };
 
 template <class Samples, class Sample>

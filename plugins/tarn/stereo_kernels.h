@@ -2,12 +2,14 @@
 // low lanes of an SSE register and one in the two high lanes: a band's pass-1
 // and pass-2 sections (which share their coefficients), or limiter A and
 // limiter B. Each lane rounds exactly as the scalar BandSection and
-// OutputLimiter do.
+// OutputLimiter do. Everything a step runs is always inlined, so the wide
+// kernel's unit builds its own copy (dsp/lanes.h).
 #pragma once
 
 #include <emmintrin.h>
 
 #include "dsp/band_section.h"
+#include "dsp/lanes.h"
 #include "plugins/tarn/output_limiter.h"
 
 namespace tarn {
@@ -23,11 +25,9 @@ inline __m128 lanes(float firstL, float firstR, float secondL, float secondR) {
     return _mm_setr_ps(firstL, firstR, secondL, secondR);
 }
 
-// Keeps the lanes of `old` where `keep` is set, takes `now` elsewhere. Always
-// inlined, as is all this file's code that the AVX2 kernel uses: no copy
-// compiled with -mavx2 may stand in for the baseline one at link time.
+// Keeps the lanes of `old` where `keep` is set, takes `now` elsewhere.
 __attribute__((always_inline)) inline __m128 select(__m128 keep, __m128 old, __m128 now) {
-    return _mm_or_ps(_mm_and_ps(keep, old), _mm_andnot_ps(keep, now));
+    return dsp::F32x4::select(keep, old, now);
 }
 
 struct SectionPair {
@@ -84,6 +84,8 @@ struct SectionPair {
     }
 };
 
+// The limiters' state between blocks: release coefficients and the gains
+// (lanes as in SectionPair).
 struct LimiterPair {
     __m128d releaseFirst, releaseSecond;
     __m128 gain;
@@ -99,6 +101,18 @@ struct LimiterPair {
         first.setGains(v[0], v[1]);
         second.setGains(v[2], v[3]);
     }
+};
+
+// The limiters' step on a LimiterPair's four lanes, OutputLimiter::limit lane
+// by lane. Release (made from the LimiterPair) computes the release in double
+// precision, gain + (target − gain)·release, for all four lanes: with two
+// 128-bit vectors (PairRelease) or, in the AVX2 kernel, one 256-bit vector.
+template <class Release>
+struct LimiterStep {
+    Release release;
+
+    explicit LimiterStep(const LimiterPair& pair) : release(pair) {}
+
     // The limiters' table entries for indexes i (given as floats, exact), as
     // OutputLimiter::tableValue computes them: the same bits as reading the
     // tables, without reading them (a random read per lane and step).
@@ -140,20 +154,32 @@ struct LimiterPair {
         const __m128i i = _mm_cvttps_epi32(e);
         const __m128 index = _mm_cvtepi32_ps(i);
         const __m128 r = _mm_sub_ps(e, index);
-        const __m128 target = LimiterPair::target(i, index, r);
-        // Release in double precision: gain + (target − gain)·release.
-        __m128 distance = _mm_sub_ps(target, gain);
-        __m128d followFirst = _mm_add_pd(_mm_cvtps_pd(gain),
-                                         _mm_mul_pd(_mm_cvtps_pd(distance), releaseFirst));
-        __m128d followSecond =
-            _mm_add_pd(_mm_cvtps_pd(_mm_movehl_ps(gain, gain)),
-                       _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(distance, distance)), releaseSecond));
-        __m128 follow = _mm_movelh_ps(_mm_cvtpd_ps(followFirst), _mm_cvtpd_ps(followSecond));
-        __m128 attack = _mm_cmplt_ps(target, gain);
-        gain = _mm_or_ps(_mm_and_ps(attack, target), _mm_andnot_ps(attack, follow));
+        const __m128 target = LimiterStep::target(i, index, r);
+        const __m128 follow = release(gain, _mm_sub_ps(target, gain));
+        const __m128 attack = _mm_cmplt_ps(target, gain);
+        gain = select(attack, target, follow);
         return _mm_mul_ps(x, gain);
     }
 };
+
+// The release with two 128-bit vectors of doubles: limiter A's lanes, then B's.
+struct PairRelease {
+    __m128d first, second;
+
+    explicit PairRelease(const LimiterPair& pair)
+        : first(pair.releaseFirst), second(pair.releaseSecond) {}
+
+    __attribute__((always_inline)) __m128 operator()(__m128 gain, __m128 distance) const {
+        const __m128d followFirst =
+            _mm_add_pd(_mm_cvtps_pd(gain), _mm_mul_pd(_mm_cvtps_pd(distance), first));
+        const __m128d followSecond =
+            _mm_add_pd(_mm_cvtps_pd(_mm_movehl_ps(gain, gain)),
+                       _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(distance, distance)), second));
+        return _mm_movelh_ps(_mm_cvtpd_ps(followFirst), _mm_cvtpd_ps(followSecond));
+    }
+};
+
+using Sse2Limiter = LimiterStep<PairRelease>;
 
 }  // namespace stereo
 

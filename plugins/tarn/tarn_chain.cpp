@@ -24,14 +24,14 @@ namespace wave {
 int segmentSse2(bool limiter, bool accumulate, stereo::SectionPair (&band)[3],
                 stereo::LimiterPair& limiters, const Block& io, int start, int n,
                 const Watch& changed) {
-    return runAny<stereo::LimiterPair>(limiter, accumulate, band, limiters, io, start, n, changed);
+    return runAny<stereo::Sse2Limiter>(limiter, accumulate, band, limiters, io, start, n, changed);
 }
 
 }  // namespace wave
 
-TarnChain::TarnChain() : TarnChain(dsp::cpuHasAvx2() ? Kernel::Avx2 : Kernel::Sse2) {}
-
-TarnChain::TarnChain(Kernel kernel) : wide(kernel == Kernel::Avx2) {}
+TarnChain::TarnChain(dsp::Kernel kernel)
+    : segment(dsp::KernelTable<wave::SegmentKernel>{wave::segmentSse2, wave::segmentAvx2}.pick(
+          kernel)) {}
 
 void TarnChain::resetGains() {
     limiterA.resetGains();
@@ -77,8 +77,7 @@ void TarnChain::run(const float* inL, const float* inR, float* outL, float* outR
     limiters.load(limiterA, limiterB);
     // A design taken while a segment runs ends the segment; the next one applies it.
     const TarnDesign* newest = nullptr;
-    const wave::Watch changed{&design, &seen, &newest};
-    const wave::SegmentKernel segment = wide ? wave::segmentAvx2 : wave::segmentSse2;
+    const wave::Watch changed{{&design, &seen}, &newest};
     const wave::Block io{inL, inR, outL, outR};
     bool limited = false;  // the limiters ran in some part of the block
     for (int i = 0; i < n;) {

@@ -8,6 +8,8 @@
 #pragma once
 
 #include "dsp/band_section.h"
+#include "dsp/cpu_features.h"
+#include "dsp/newer_design.h"
 #include "plugins/tarn/output_limiter.h"
 #include "realtime/published.h"
 
@@ -38,16 +40,27 @@ struct TarnDesign {
 TarnDesign designTarn(const TarnBand& low, const TarnBand& mid, const TarnBand& high,
                       bool limiterOn, float fs);
 
+namespace stereo {
+struct SectionPair;
+struct LimiterPair;
+}  // namespace stereo
+
+namespace wave {
+struct Block;
+struct Watch;
+// A segment kernel (tarn_segments.h).
+using SegmentKernel = int(bool limiter, bool accumulate, stereo::SectionPair (&band)[3],
+                          stereo::LimiterPair& limiters, const Block& io, int start, int n,
+                          const Watch& changed);
+}  // namespace wave
+
 class TarnChain {
 public:
     static constexpr int kSections = 6;  // low 1, mid 1, high 1, low 2, mid 2, high 2
 
-    enum class Kernel { Sse2, Avx2 };
-
-    TarnChain();  // the widest kernel the processor runs
-    // Construction only (tests): the given kernel; Avx2 only where
-    // dsp::cpuHasAvx2() holds. Every kernel gives the same bits.
-    explicit TarnChain(Kernel kernel);
+    // The given kernel (one the processor runs, dsp::runs()), by default the
+    // widest it runs. Every kernel gives the same bits.
+    explicit TarnChain(dsp::Kernel kernel = dsp::fastestKernel(dsp::Kernel::kAvx2));
     TarnChain(const TarnChain&) = delete;
     TarnChain& operator=(const TarnChain&) = delete;
     // Any thread: replaces the design, or changes it in place under the
@@ -84,7 +97,7 @@ private:
     BandSection sections[kSections];
     OutputLimiter limiterA, limiterB;
     bool limiterOn = false;
-    bool wide = false;  // the AVX2 kernel
+    wave::SegmentKernel* segment;  // picked at construction
     unsigned long seen = Published<TarnDesign>::kNothingSeen;  // design last taken
     Published<TarnDesign> design;
 };

@@ -1,10 +1,11 @@
-// Tarn's chain as a wavefront, written once for any limiter kernel: the
-// SSE2 one (stereo::LimiterPair) and the AVX2 one. Include it only in the
+// Tarn's chain as a wavefront, written once for any limiter step: the SSE2
+// one (stereo::Sse2Limiter) and the AVX2 one. Include it only in the
 // translation unit that builds the segments for one of them.
 #pragma once
 
 #include <utility>
 
+#include "dsp/stereo_io.h"
 #include "plugins/tarn/stereo_kernels.h"
 #include "plugins/tarn/tarn_segments.h"
 
@@ -47,18 +48,13 @@ struct Wavefront {
         }(std::make_integer_sequence<int, kPairs>());
     }
     __attribute__((always_inline)) __m128 input(int j) const {
-        return _mm_unpacklo_ps(_mm_load_ss(inL + j), _mm_load_ss(inR + j));
+        return dsp::stereo::loadPair(inL + j, inR + j);
     }
+    // The high lanes (the end of the second pass) to the outputs.
     __attribute__((always_inline)) void output(int j, __m128 x) {
-        const float l = _mm_cvtss_f32(_mm_movehl_ps(x, x));
-        const float r = _mm_cvtss_f32(_mm_shuffle_ps(x, x, _MM_SHUFFLE(3, 3, 3, 3)));
-        if (accumulate) {
-            outL[j] += l;
-            outR[j] += r;
-        } else {
-            outL[j] = l;
-            outR[j] = r;
-        }
+        const __m128 last = dsp::F32x4::pair<1>(x);
+        if (accumulate) dsp::stereo::addPair(outL + j, outR + j, last);
+        else dsp::stereo::storePair(outL + j, outR + j, last);
     }
     // The first pair's input: a new sample low, the end of the first pass high.
     __attribute__((always_inline)) __m128 entry(__m128 sample) {

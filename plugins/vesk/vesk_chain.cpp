@@ -4,21 +4,20 @@
 
 #include "dsp/cpu_features.h"
 #include "dsp/recovery.h"
-#include "dsp/stereo_lanes_sse2.h"
+#include "dsp/lanes.h"
 #include "plugins/vesk/vesk_wave.h"
 
 namespace vesk {
 
 float runSse2(ChainState& state, const float* inL, const float* inR, float* outL, float* outR,
               int frames, Published<VeskDesign>& design, bool accumulate) {
-    using dsp::Sse2Lanes;
-    return accumulate ? wave::run<Sse2Lanes, true>(state, inL, inR, outL, outR, frames, design)
-                      : wave::run<Sse2Lanes, false>(state, inL, inR, outL, outR, frames, design);
+    using dsp::F32x4;
+    return accumulate ? wave::run<F32x4, true>(state, inL, inR, outL, outR, frames, design)
+                      : wave::run<F32x4, false>(state, inL, inR, outL, outR, frames, design);
 }
 
-VeskChain::VeskChain() : VeskChain(dsp::cpuHasAvx2() ? Kernel::Avx2 : Kernel::Sse2) {}
-
-VeskChain::VeskChain(Kernel k) : kernel(k == Kernel::Avx2 ? runAvx2 : runSse2) {}
+VeskChain::VeskChain(dsp::Kernel k)
+    : kernel(dsp::KernelTable<ChainKernel>{runSse2, runAvx2}.pick(k)) {}
 
 void VeskChain::process(const float* inL, const float* inR, float* outL, float* outR,
                         int frames, Published<VeskDesign>& design, bool accumulate) {

@@ -12,6 +12,7 @@
 // (two) elsewhere; both give the same bits.
 #pragma once
 
+#include "dsp/cpu_features.h"
 #include "plugins/vesk/vesk_design.h"
 #include "realtime/published.h"
 
@@ -33,22 +34,16 @@ struct ChainState {
 // A kernel: runs a block through the wave (taking every new design at the
 // sample it arrives before) and returns the largest output gain it used.
 // Arguments as VeskChain::process.
-using ChainKernel = float (*)(ChainState& state, const float* inL, const float* inR, float* outL,
-                              float* outR, int frames, Published<VeskDesign>& design,
-                              bool accumulate);
-float runSse2(ChainState&, const float*, const float*, float*, float*, int,
-              Published<VeskDesign>&, bool);
-float runAvx2(ChainState&, const float*, const float*, float*, float*, int,
-              Published<VeskDesign>&, bool);  // only where dsp::cpuHasAvx2()
+using ChainKernel = float(ChainState&, const float*, const float*, float*, float*, int,
+                            Published<VeskDesign>&, bool);
+ChainKernel runSse2;
+ChainKernel runAvx2;  // only where dsp::cpuHasAvx2()
 
 class VeskChain {
 public:
-    enum class Kernel { Sse2, Avx2 };
-
-    VeskChain();  // every history zero; the widest kernel the processor runs
-    // Construction only (tests): the given kernel. Avx2 only where
-    // dsp::cpuHasAvx2() holds.
-    explicit VeskChain(Kernel kernel);
+    // Every history zero; the given kernel (one the processor runs,
+    // dsp::runs()), by default the widest it runs.
+    explicit VeskChain(dsp::Kernel kernel = dsp::fastestKernel(dsp::Kernel::kAvx2));
 
     // Audio thread. Runs frames (>= 0) sample pairs from inL/inR to outL/outR
     // (outputs may be the inputs); replaces the outputs, or adds to them when
@@ -69,7 +64,7 @@ public:
 
 private:
     ChainState state;
-    ChainKernel kernel;
+    ChainKernel* kernel;
 };
 
 }  // namespace vesk

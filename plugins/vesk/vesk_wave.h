@@ -1,5 +1,5 @@
-// The wave that runs Vesk's eighteen sections, written once for any lane
-// width (dsp/stereo_lanes_*.h). Include it only in the translation unit that
+// The wave that runs Vesk's eighteen sections, written once for any width of
+// float lanes (dsp/lanes.h). Include it only in the translation unit that
 // builds the kernel for those lanes.
 //
 // Sections sit in columns: column p of kColumns holds sections p, p + kColumns,
@@ -21,6 +21,8 @@
 #include <utility>
 
 #include "dsp/anti_denormal.h"
+#include "dsp/newer_design.h"
+#include "dsp/stereo_io.h"
 #include "plugins/vesk/vesk_chain.h"
 
 namespace vesk::wave {
@@ -185,29 +187,23 @@ struct Wave {
     }
 
     // Runs from the start of the block or of a new design until the block ends
-    // or a newer design arrives (newer is then set); returns the frames taken.
+    // or poll answers a newer design (left in newer, else null); returns the
+    // frames taken.
     // Not inlined: the outputs a step waits for stay in registers only in a
     // function that makes no calls.
     template <bool Accumulate>
     __attribute__((noinline)) int segment(const float* inL, const float* inR, float* outL,
-                                               float* outR, int frames,
-                                               Published<VeskDesign>& design,
-                                               unsigned long& seen, const VeskDesign*& newer) {
+                                          float* outR, int frames,
+                                          const dsp::NewerDesign<VeskDesign> poll,
+                                          const VeskDesign*& newer) {
         const __m128 inGain = inputGain, outGain = outputGain;
         auto input = [&](int j) {
-            return _mm_mul_ps(_mm_unpacklo_ps(_mm_load_ss(inL + j), _mm_load_ss(inR + j)), inGain);
+            return _mm_mul_ps(dsp::stereo::loadPair(inL + j, inR + j), inGain);
         };
         auto emit = [&](int at, V y) {
             const __m128 v = _mm_mul_ps(Lanes::template pair<kLastPair>(y), outGain);
-            const float l = _mm_cvtss_f32(v);
-            const float r = _mm_cvtss_f32(_mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1)));
-            if constexpr (Accumulate) {
-                outL[at] += l;
-                outR[at] += r;
-            } else {
-                outL[at] = l;
-                outR[at] = r;
-            }
+            if constexpr (Accumulate) dsp::stereo::addPair(outL + at, outR + at, v);
+            else dsp::stereo::storePair(outL + at, outR + at, v);
         };
         Column* const c = columns();
         V y[kColumns], yy[kColumns];
@@ -215,12 +211,12 @@ struct Wave {
         newer = nullptr;
         int j = 0;
         for (; j < frames && j < kDepth; ++j) {
-            if (j > 0 && (newer = design.takeNewest(seen))) break;
+            if (j > 0 && (newer = poll())) break;
             step<true>(c, y, yy, input(j), j, kUnbounded);
         }
         if (!newer)
             for (; j < frames; ++j) {
-                if ((newer = design.takeNewest(seen))) break;
+                if ((newer = poll())) break;
                 emit(j - kDepth, step<false>(c, y, yy, input(j), j, 0));
             }
         const int fed = j;
@@ -242,12 +238,12 @@ __attribute__((always_inline)) inline float run(ChainState& state, const float* 
     Wave<Lanes> wave;
     wave.load(state);
     float largestOutputGain = state.design.outputGain;
+    const dsp::NewerDesign<VeskDesign> poll{&design, &state.seen};
     int done = 0;
     while (done < frames) {
         const VeskDesign* newer = nullptr;
         done += wave.template segment<Accumulate>(inL + done, inR + done, outL + done,
-                                                  outR + done, frames - done, design,
-                                                  state.seen, newer);
+                                                  outR + done, frames - done, poll, newer);
         if (newer) {
             state.design = *newer;
             wave.setDesign(state.design);

@@ -149,13 +149,13 @@ TEST(BandChain, RunawayMemoriesAreClearedAtTheEndOfTheBlock) {
 
 // The kernels this processor runs, each asked for by name rather than
 // chosen, so that both are tested wherever AVX2 is there.
-std::vector<ChainKernel> runnableKernels() {
-    std::vector<ChainKernel> kernels{ChainKernel::sse2};
-    if (dsp::cpuHasAvx2()) kernels.push_back(ChainKernel::avx2);
+std::vector<dsp::Kernel> runnableKernels() {
+    std::vector<dsp::Kernel> kernels{dsp::Kernel::kSse2};
+    if (dsp::cpuHasAvx2()) kernels.push_back(dsp::Kernel::kAvx2);
     return kernels;
 }
 
-const char* kernelName(ChainKernel k) { return k == ChainKernel::avx2 ? "avx2" : "sse2"; }
+const char* kernelName(dsp::Kernel k) { return k == dsp::Kernel::kAvx2 ? "avx2" : "sse2"; }
 
 // What a block must leave: processBandChain frame by frame, then the rule.
 template <class Sample>
@@ -205,10 +205,10 @@ struct Disturbance {
 // two blocks, and with non-finite or runaway input (the same blocks cleared,
 // the same samples zeroed).
 template <class Sample>
-void blockMatchesScalarReference(ChainKernel kernel, int frames, const Disturbance& bad) {
+void blockMatchesScalarReference(dsp::Kernel kernel, int frames, const Disturbance& bad) {
     Published<BandDesign> designs(someDesign());
     BandChain<Sample> chain, reference;
-    chain.kernel = kernel;
+    chain.useKernel(kernel);
     applyBandDesign(reference, someDesign());
     std::vector<Sample> l = signal<Sample>(2 * frames + 1, 11), r = signal<Sample>(2 * frames + 1, 12);
     if (bad.value != 0 && frames > 0) l[std::min(bad.at, frames - 1)] = static_cast<Sample>(bad.value);
@@ -240,7 +240,7 @@ TEST(BandChain, BlocksOfEveryLengthMatchTheScalarReference) {
                                         {"+inf in the wave", INFINITY, 9},
                                         {"-inf last", -INFINITY, 1 << 20},
                                         {"runaway", 1e9, 1}};
-    for (ChainKernel kernel : runnableKernels()) {
+    for (dsp::Kernel kernel : runnableKernels()) {
         for (int frames : {0, 1, 2, 3, 15, 16, 17, 18, 19, 31, 34, 35, 64, 511, 4096}) {
             for (const Disturbance& bad : disturbances) {
                 SCOPED_TRACE(testing::Message() << kernelName(kernel) << ", " << frames
@@ -256,36 +256,35 @@ TEST(BandChain, BlocksOfEveryLengthMatchTheScalarReference) {
 // design waits, with the memories of the frames before it: the rest runs with
 // the new design from that frame on, as processBandChain would.
 template <class Sample>
-void runEndsWhereANewerDesignWaits(ChainKernel kernel, int at) {
+void runEndsWhereANewerDesignWaits(dsp::Kernel kind, int at) {
     const int frames = 64;
     BandChain<Sample> chain, reference;
     applyBandDesign(chain, someDesign());
     applyBandDesign(reference, someDesign());
     const std::vector<Sample> l = signal<Sample>(frames, 13), r = signal<Sample>(frames, 14);
     std::vector<Sample> outL(frames), outR(frames);
-    struct Countdown {
-        int calls = 0, fireAt;
-        static bool poll(void* c) {
-            Countdown& self = *static_cast<Countdown*>(c);
-            return ++self.calls == self.fireAt;
-        }
-    } countdown{0, at}, never{0, -1};
-    auto run = [&](ChainLanes& lanes, int from, int n, Countdown& poll) {
-        const DesignPoll p{&Countdown::poll, &poll};
-        return kernel == ChainKernel::avx2
-                   ? runChainAvx2(lanes, l.data() + from, r.data() + from, outL.data() + from,
-                                  outR.data() + from, n, p)
-                   : runChainSse2(lanes, l.data() + from, r.data() + from, outL.data() + from,
-                                  outR.data() + from, n, p);
+    const BandDesign second = secondDesign();
+    int asked = 0, askedNever = 0;
+    const ScriptedPoll countdown{at, &second, &asked}, never{-1, &second, &askedNever};
+    auto run = [&](ChainLanes& lanes, int from, int n, const ScriptedPoll& poll,
+                   const BandDesign*& newer) {
+        auto* kernel = dsp::KernelTable<ChainRun<Sample, ScriptedPoll>>{
+            runChainSse2<Sample, ScriptedPoll>, runChainAvx2<Sample, ScriptedPoll>}
+                           .pick(kind);
+        return kernel(lanes, l.data() + from, r.data() + from, outL.data() + from,
+                      outR.data() + from, n, poll, newer);
     };
     ChainLanes lanes;
     loadChainLanes(lanes, chain);
-    ASSERT_EQ(run(lanes, 0, frames, countdown), at);
-    EXPECT_EQ(countdown.calls, at);  // asked before each frame after the first
+    const BandDesign* newer = nullptr;
+    ASSERT_EQ(run(lanes, 0, frames, countdown, newer), at);
+    EXPECT_EQ(asked, at);  // asked before each frame after the first
+    EXPECT_EQ(newer, &second);
     storeChainMemories(chain, lanes);
     applyBandDesign(chain, secondDesign());
     loadChainLanes(lanes, chain);
-    ASSERT_EQ(run(lanes, at, frames - at, never), frames - at);
+    ASSERT_EQ(run(lanes, at, frames - at, never, newer), frames - at);
+    EXPECT_EQ(newer, nullptr);
     storeChainMemories(chain, lanes);
     for (int i = 0; i < frames; ++i) {
         if (i == at) applyBandDesign(reference, secondDesign());
@@ -297,7 +296,7 @@ void runEndsWhereANewerDesignWaits(ChainKernel kernel, int at) {
 }
 
 TEST(BandChain, KernelRunsEndBeforeTheFrameANewerDesignAppliesTo) {
-    for (ChainKernel kernel : runnableKernels()) {
+    for (dsp::Kernel kernel : runnableKernels()) {
         for (int at : {1, 2, 16, 17, 18, 40, 63}) {
             SCOPED_TRACE(testing::Message() << kernelName(kernel) << ", new design at " << at);
             runEndsWhereANewerDesignWaits<float>(kernel, at);

@@ -34,10 +34,10 @@ Stereo reference(const ChainSettings& first, const Stereo& in, const ChainSettin
 Stereo signal(int frames) { return {noise(frames, 7), noise(frames, 99, 0.3f)}; }
 
 // Every chain test runs once with each kernel.
-class GelmiraChain : public ::testing::TestWithParam<ChainKernel> {
+class GelmiraChain : public ::testing::TestWithParam<dsp::Kernel> {
 protected:
     void SetUp() override {
-        if (GetParam() == ChainKernel::kAvx512 && !dsp::cpuHasAvx512())
+        if (GetParam() == dsp::Kernel::kAvx512 && !dsp::cpuHasAvx512())
             GTEST_SKIP() << "this processor runs no AVX-512";
     }
     std::unique_ptr<FilterChain> makeChain() const {
@@ -46,12 +46,12 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Kernels, GelmiraChain,
-                         ::testing::Values(ChainKernel::kSse2, ChainKernel::kAvx2,
-                                           ChainKernel::kAvx512),
-                         [](const ::testing::TestParamInfo<ChainKernel>& info) {
+                         ::testing::Values(dsp::Kernel::kSse2, dsp::Kernel::kAvx2,
+                                           dsp::Kernel::kAvx512),
+                         [](const ::testing::TestParamInfo<dsp::Kernel>& info) {
                              switch (info.param) {
-                                 case ChainKernel::kSse2: return "Sse2";
-                                 case ChainKernel::kAvx2: return "Avx2";
+                                 case dsp::Kernel::kSse2: return "Sse2";
+                                 case dsp::Kernel::kAvx2: return "Avx2";
                                  default: return "Avx512";
                              }
                          });
@@ -195,29 +195,25 @@ TEST_P(GelmiraChain, KernelMatchesTheScalarReferenceAtEveryBlockLength) {
 // set, as the units switched before that sample give. The kernels are called
 // directly with a check that reports the arrival at a chosen sample.
 template <class Sample>
-void runWithArrivalAt(ChainKernel kernel, const Stereo& in, int n, int at, const ChainSettings& a,
+void runWithArrivalAt(dsp::Kernel kernel, const Stereo& in, int n, int at, const ChainSettings& a,
                       const ChainSettings& b, Stereo& out) {
-    struct Arrival {
-        int asked = 0, at;
-        static bool arrived(void* self) {
-            Arrival& s = *static_cast<Arrival*>(self);
-            return ++s.asked == s.at;  // asked before samples 1, 2, ...
-        }
-    } arrival{0, at};
+    int asked = 0;
+    const ScriptedPoll arrival{at, &b, &asked};  // asked before samples 1, 2, ...
     auto state = std::make_unique<ChainState>();
     loadSettings(*state, a);
     std::vector<Sample> l(in.l.begin(), in.l.begin() + n), r(in.r.begin(), in.r.begin() + n);
     int done = 0;
     while (done < n) {
-        const NewerCheck check{&Arrival::arrived, &arrival};
-        using Segment = int (*)(ChainState&, const Sample*, const Sample*, Sample*, Sample*, int,
-                                NewerCheck);
-        Segment segment = segmentSse2;
-        if (kernel == ChainKernel::kAvx2) segment = segmentAvx2;
-        if (kernel == ChainKernel::kAvx512) segment = segmentAvx512;
+        Segment<Sample, ScriptedPoll>* segment =
+            dsp::KernelTable<Segment<Sample, ScriptedPoll>>{
+                segmentSse2<Sample, ScriptedPoll>, segmentAvx2<Sample, ScriptedPoll>,
+                segmentAvx512<Sample, ScriptedPoll>}
+                .pick(kernel);
+        const ChainSettings* arrived = nullptr;
         done += segment(*state, l.data() + done, r.data() + done, l.data() + done,
-                        r.data() + done, n - done, check);
-        if (done < n) loadSettings(*state, b);
+                        r.data() + done, n - done, arrival, arrived);
+        EXPECT_EQ(done < n, arrived != nullptr);
+        if (arrived) loadSettings(*state, *arrived);
     }
     out.l.assign(l.begin(), l.end());
     out.r.assign(r.begin(), r.end());

@@ -19,7 +19,7 @@ namespace {
 // runs blocks. Replaying the input through the units, each output sample
 // must be the one its set before, or the other set from that sample on,
 // gives: a torn or late set matches neither. Each kernel in turn.
-void everySampleUsesOneWholeSet(ChainKernel kernel) {
+void everySampleUsesOneWholeSet(dsp::Kernel kernel) {
     const ChainSettings sets[2] = {makeSettings(100.0f, 0.0f, 1.0f, 4000.0f, 30.0f),
                                    makeSettings(120.0f, 2.0f, 0.6f, 9000.0f, 90.0f)};
     auto chain = std::make_unique<FilterChain>(ChainSettings(), kernel);
@@ -72,10 +72,10 @@ void everySampleUsesOneWholeSet(ChainKernel kernel) {
 }
 
 TEST(GelmiraThreads, EverySampleUsesOneWholeSet) {
-    for (ChainKernel kernel : {ChainKernel::kSse2, ChainKernel::kAvx2, ChainKernel::kAvx512}) {
-        if (kernel == ChainKernel::kAvx512 && !dsp::cpuHasAvx512()) continue;
-        SCOPED_TRACE(kernel == ChainKernel::kSse2   ? "128-bit kernel"
-                     : kernel == ChainKernel::kAvx2 ? "256-bit kernel"
+    for (dsp::Kernel kernel : {dsp::Kernel::kSse2, dsp::Kernel::kAvx2, dsp::Kernel::kAvx512}) {
+        if (kernel == dsp::Kernel::kAvx512 && !dsp::cpuHasAvx512()) continue;
+        SCOPED_TRACE(kernel == dsp::Kernel::kSse2   ? "128-bit kernel"
+                     : kernel == dsp::Kernel::kAvx2 ? "256-bit kernel"
                                                     : "512-bit kernel");
         everySampleUsesOneWholeSet(kernel);
     }

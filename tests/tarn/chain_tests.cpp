@@ -32,7 +32,7 @@ struct Step {
 
 // Runs the chain and the reference through the same steps (a new design, then
 // a block of that many frames) and expects the same samples bit for bit.
-void expectSameAsReference(TarnChain::Kernel kernel, const std::vector<Step>& steps,
+void expectSameAsReference(dsp::Kernel kernel, const std::vector<Step>& steps,
                            bool accumulate, bool inPlace) {
     TarnChain chain(kernel);
     ReferenceChain reference;
@@ -84,16 +84,16 @@ std::vector<Step> mixedSteps() {
 }
 
 // Each kernel the processor has, chosen directly.
-class TarnKernels : public testing::TestWithParam<TarnChain::Kernel> {};
+class TarnKernels : public testing::TestWithParam<dsp::Kernel> {};
 
-std::vector<TarnChain::Kernel> kernels() {
-    std::vector<TarnChain::Kernel> k{TarnChain::Kernel::Sse2};
-    if (dsp::cpuHasAvx2()) k.push_back(TarnChain::Kernel::Avx2);
+std::vector<dsp::Kernel> kernels() {
+    std::vector<dsp::Kernel> k{dsp::Kernel::kSse2};
+    if (dsp::cpuHasAvx2()) k.push_back(dsp::Kernel::kAvx2);
     return k;
 }
 
 INSTANTIATE_TEST_SUITE_P(Chain, TarnKernels, testing::ValuesIn(kernels()), [](const auto& info) {
-    return info.param == TarnChain::Kernel::Avx2 ? "Avx2" : "Sse2";
+    return info.param == dsp::Kernel::kAvx2 ? "Avx2" : "Sse2";
 });
 
 TEST_P(TarnKernels, MatchesTheSampleBySampleChain) {

@@ -30,7 +30,7 @@ TEST(OutputLimiter, ComputedEntriesAreTheTableBitForBit) {
     OutputLimiter l;
     for (int i = 0; i < OutputLimiter::kTableSize; i += 4) {
         alignas(16) float got[4];
-        _mm_store_ps(got, tarn::stereo::LimiterPair::entries(_mm_setr_ps(
+        _mm_store_ps(got, tarn::stereo::Sse2Limiter::entries(_mm_setr_ps(
                               float(i), float(i + 1), float(i + 2), float(i + 3))));
         for (int k = 0; k < 4; ++k)
             ASSERT_EQ(std::memcmp(&got[k], &l.tableEntry(i + k), sizeof(float)), 0) << i + k;

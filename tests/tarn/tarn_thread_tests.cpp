@@ -23,7 +23,7 @@ namespace {
 // A design published while one long block runs takes effect at one sample:
 // every sample before it has the old design in all six sections, every
 // sample from it the new one. False when the writer never ran during a block.
-bool switchesAtOneSample(TarnChain::Kernel kernel) {
+bool switchesAtOneSample(dsp::Kernel kernel) {
     const TarnDesign before = designAt(3.0f, 0.5f, 0.3f, true);
     const TarnDesign after = designAt(0.3f, 2.0f, 1.5f, false);
     for (int attempt = 0; attempt < 5; ++attempt) {
@@ -73,10 +73,10 @@ bool switchesAtOneSample(TarnChain::Kernel kernel) {
 
 // Each kernel the processor has, chosen directly.
 TEST(TarnChainThreads, ADesignPublishedMidBlockSwitchesAtOneSample) {
-    std::vector<TarnChain::Kernel> kernels{TarnChain::Kernel::Sse2};
-    if (dsp::cpuHasAvx2()) kernels.push_back(TarnChain::Kernel::Avx2);
-    for (const TarnChain::Kernel kernel : kernels) {
-        SCOPED_TRACE(kernel == TarnChain::Kernel::Avx2 ? "AVX2" : "SSE2");
+    std::vector<dsp::Kernel> kernels{dsp::Kernel::kSse2};
+    if (dsp::cpuHasAvx2()) kernels.push_back(dsp::Kernel::kAvx2);
+    for (const dsp::Kernel kernel : kernels) {
+        SCOPED_TRACE(kernel == dsp::Kernel::kAvx2 ? "AVX2" : "SSE2");
         if (!switchesAtOneSample(kernel)) GTEST_SKIP() << "the writer never ran during a block";
     }
 }

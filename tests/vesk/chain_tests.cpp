@@ -60,17 +60,17 @@ VeskDesign offCentre(float spread = 1.0f) {
 }
 
 // Every test runs each kernel the processor has, each chosen directly.
-class Chain : public ::testing::TestWithParam<VeskChain::Kernel> {};
+class Chain : public ::testing::TestWithParam<dsp::Kernel> {};
 
-std::vector<VeskChain::Kernel> kernels() {
-    std::vector<VeskChain::Kernel> k{VeskChain::Kernel::Sse2};
-    if (dsp::cpuHasAvx2()) k.push_back(VeskChain::Kernel::Avx2);
+std::vector<dsp::Kernel> kernels() {
+    std::vector<dsp::Kernel> k{dsp::Kernel::kSse2};
+    if (dsp::cpuHasAvx2()) k.push_back(dsp::Kernel::kAvx2);
     return k;
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernels, Chain, ::testing::ValuesIn(kernels()),
                          [](const auto& info) {
-                             return info.param == VeskChain::Kernel::Avx2 ? "Avx2" : "Sse2";
+                             return info.param == dsp::Kernel::kAvx2 ? "Avx2" : "Sse2";
                          });
 
 bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }

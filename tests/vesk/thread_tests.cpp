@@ -52,10 +52,10 @@ size_t firstDifference(const std::vector<float>& a, const std::vector<float>& b)
 
 // Each kernel the processor has, chosen directly.
 TEST(VeskThreads, ChangeMidBlockSwitchesEverySectionAtOneSample) {
-    std::vector<vesk::VeskChain::Kernel> kernels{vesk::VeskChain::Kernel::Sse2};
-    if (dsp::cpuHasAvx2()) kernels.push_back(vesk::VeskChain::Kernel::Avx2);
-    for (const vesk::VeskChain::Kernel kernel : kernels) {
-        SCOPED_TRACE(kernel == vesk::VeskChain::Kernel::Avx2 ? "AVX2" : "SSE2");
+    std::vector<dsp::Kernel> kernels{dsp::Kernel::kSse2};
+    if (dsp::cpuHasAvx2()) kernels.push_back(dsp::Kernel::kAvx2);
+    for (const dsp::Kernel kernel : kernels) {
+        SCOPED_TRACE(kernel == dsp::Kernel::kAvx2 ? "AVX2" : "SSE2");
         const VeskDesign before = designAt(0.8f), after = designAt(0.2f);
         const std::vector<float> in = testsignal::noise(1 << 19, 0.5, 31);
         const std::vector<float> allBefore = reference(before, after, in.size(), in);
