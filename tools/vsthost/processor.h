@@ -14,19 +14,29 @@ namespace vsthost {
 // (a plug-in without a replacing one). Throws ToolError(unknownName).
 bool checkProcessing(const AEffect& record, int precision);
 
-class Processor {
+// Blocks of samples channel by channel, whatever the plug-in's format: fill
+// input(c)[0..frames), call process(frames), read output(c)[0..frames).
+class BlockProcessor {
+public:
+    virtual ~BlockProcessor() = default;
+    virtual int inputs() const = 0;
+    virtual int outputs() const = 0;
+    virtual double* input(int channel) = 0;
+    virtual const double* output(int channel) const = 0;
+    virtual void process(int frames) = 0;
+};
+
+class Processor : public BlockProcessor {
 public:
     // precision 32 or 64; maxBlock frames per call (> 0). Throws
     // ToolError(unknownName) when the plug-in cannot process that precision.
     Processor(hosting::Plugin& plugin, int precision, int maxBlock);
 
-    int inputs() const { return static_cast<int>(in.size()); }
-    int outputs() const { return static_cast<int>(out.size()); }
-    // Samples of one block, channel by channel: fill input(c)[0..frames),
-    // call process(frames), read output(c)[0..frames).
-    double* input(int channel) { return in[channel].data(); }
-    const double* output(int channel) const { return out[channel].data(); }
-    void process(int frames);
+    int inputs() const override { return static_cast<int>(in.size()); }
+    int outputs() const override { return static_cast<int>(out.size()); }
+    double* input(int channel) override { return in[channel].data(); }
+    const double* output(int channel) const override { return out[channel].data(); }
+    void process(int frames) override;
 
 private:
     hosting::Plugin& plugin;
