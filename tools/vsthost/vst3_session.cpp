@@ -113,7 +113,7 @@ void Vst3Session::prepare(double sampleRate, int blockSize, int precision, const
 }
 
 std::vector<std::string> Vst3Session::apply(const Settings& settings) {
-    std::vector<std::string> lines;
+    std::vector<Parameter> set;
     for (const auto& [name, text] : settings.values) {
         Parameter p = findParameter(name);
         double value = parseNumber(text, "value of parameter " + std::to_string(p.id) + " (" + printable(p.title) + ")",
@@ -122,7 +122,7 @@ std::vector<std::string> Vst3Session::apply(const Settings& settings) {
         if (!in->setParameter(p.id, value))
             throw ToolError(Exit::badValue, "too many parameter settings for one block");
         pending.emplace_back(p.id, value);
-        lines.push_back(describeParameter(p));
+        set.push_back(p);
     }
     // An empty block hands the changes to the processor before the audio;
     // the first block carries them again at its start, for plug-ins that
@@ -135,6 +135,8 @@ std::vector<std::string> Vst3Session::apply(const Settings& settings) {
         for (const auto& [id, value] : pending) in->setParameter(id, value);
     }
     pending.clear();
+    std::vector<std::string> lines;
+    for (const Parameter& p : set) lines.push_back(describeParameter(p));
     return lines;
 }
 
