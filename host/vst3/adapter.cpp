@@ -303,8 +303,12 @@ public:
         effect->dispatcher(effSetBlockSize, 0, setup.maxSamplesPerBlock, nullptr, 0.0f);
         // Every design made again at this rate, twice as the LV2 build does:
         // some effects design with the rate fetched by the change before.
-        for (int pass = 0; pass < 2; ++pass)
-            for (VstInt32 i = 0; i < id.numParams; ++i) effect->setParameter(i, effect->getParameter(i));
+        SavedState* now = new (std::nothrow) SavedState;
+        if (!now) return kOutOfMemory;
+        now->count = id.numParams;
+        for (VstInt32 i = 0; i < id.numParams; ++i) now->values[i] = effect->getParameter(i);
+        for (int pass = 0; pass < 2; ++pass) restore(*now);
+        delete now;
         return kResultOk;
     }
     tresult setProcessing(TBool) override { return kResultOk; }

@@ -253,6 +253,10 @@ TEST_P(Vst3Build, StateRoundTripsAndIsRefusedWholeWhenNotOurs) {
 
     ASSERT_TRUE(fresh->setComponentState(*saved));
     EXPECT_EQ(fresh->componentState(), saved);
+    // Setting up processing afterwards (designs made again at the host's
+    // rate) keeps every value, a Reset among them.
+    ASSERT_TRUE(fresh->start(96000, 128, 32));
+    EXPECT_EQ(fresh->componentState(), saved);
     // Its controller shows the values the state holds.
     for (int i = 0; i < numParams; ++i) {
         float value = 0;

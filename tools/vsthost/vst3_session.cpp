@@ -95,15 +95,16 @@ void Vst3Session::prepare(double sampleRate, int blockSize, int precision, const
     if (in->outputChannels() <= 0) throw ToolError(Exit::unknownName, "the plug-in has no main audio output");
     if (settings.program >= 0) {
         auto p = programParameter();
-        int count = p ? p->stepCount + 1 : 0;
+        int count = p ? p->stepCount + 1 : 1;  // without a program list: the one program
         if (settings.program >= count)
             throw ToolError(Exit::unknownName, "no program " + std::to_string(settings.program) + ": the plug-in has " +
-                                                   std::to_string(count) +
-                                                   (count ? " (0 to " + std::to_string(count - 1) + ")" : ""));
-        setActivity("selecting program " + std::to_string(settings.program));
-        const double value = p->stepCount ? double(settings.program) / p->stepCount : 0.0;
-        in->setParameter(p->id, value);
-        pending.emplace_back(p->id, value);
+                                                   std::to_string(count) + " (0 to " + std::to_string(count - 1) + ")");
+        if (p) {
+            setActivity("selecting program " + std::to_string(settings.program));
+            const double value = p->stepCount ? double(settings.program) / p->stepCount : 0.0;
+            in->setParameter(p->id, value);
+            pending.emplace_back(p->id, value);
+        }
     }
     bits = precision;
     setActivity("setting up processing");

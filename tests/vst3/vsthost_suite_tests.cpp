@@ -1,0 +1,57 @@
+// `vsthost render` of each plug-in's VST 3 build equals the render of its
+// VST 2 build byte for byte, with settings, in both precisions where the
+// plug-in has them and at an odd block length.
+#include "tests/vsthost/tool_run.h"
+
+namespace {
+
+using namespace tooltest;
+
+struct Build {
+    const char* name;
+    const char* vst2;
+    const char* vst3;
+    bool doubles;
+};
+
+const Build kBuilds[] = {
+    {"Tarn", PLUGIN_PATH_Tarn, VST3_PATH_Tarn, false},
+    {"Vesk", PLUGIN_PATH_Vesk, VST3_PATH_Vesk, false},
+    {"Faroll", PLUGIN_PATH_Faroll, VST3_PATH_Faroll, true},
+    {"Gelmira", PLUGIN_PATH_Gelmira, VST3_PATH_Gelmira, true},
+    {"Hoverin", PLUGIN_PATH_Hoverin, VST3_PATH_Hoverin, true},
+    {"Ilvane", PLUGIN_PATH_Ilvane, VST3_PATH_Ilvane, true},
+};
+
+TEST(Vst3SuiteTool, RendersEqualTheVst2BuildsByteForByte) {
+    TempDir dir;
+    generate(dir / "in.wav", {"--signal", "noise", "--channels", "2", "--rate", "44100", "--seconds", "0.5",
+                              "--encoding", "float"});
+    for (const Build& b : kBuilds) {
+        for (const char* precision : {"32", "64"}) {
+            if (std::string(precision) == "64" && !b.doubles) continue;
+            SCOPED_TRACE(std::string(b.name) + " " + precision);
+            std::vector<std::string> settings{"--set", "0=0.8", "--set", "1=0.3", "--program", "0",
+                                              "--precision", precision, "--block", "333", "--quiet"};
+            std::vector<std::string> two{"render", b.vst2, dir / "in.wav", dir / "vst2.wav"};
+            std::vector<std::string> three{"render", b.vst3, dir / "in.wav", dir / "vst3.wav"};
+            two.insert(two.end(), settings.begin(), settings.end());
+            three.insert(three.end(), settings.begin(), settings.end());
+            ToolResult r2 = vsthost(two), r3 = vsthost(three);
+            ASSERT_EQ(r2.status, 0) << r2.err;
+            ASSERT_EQ(r3.status, 0) << r3.err;
+            EXPECT_TRUE(slurp(dir / "vst2.wav") == slurp(dir / "vst3.wav"));
+        }
+    }
+}
+
+// info reads the VST 3 build's identity and parameters as a host does.
+TEST(Vst3SuiteTool, InfoShowsTheBuildsIdentityAndParameters) {
+    ToolResult r = vsthost({"info", VST3_PATH_Ilvane});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* expected : {"Name         Ilvane", "Category     Fx|EQ", "Controller   the component itself",
+                                 "Precision    32-bit and 64-bit", "Low Gain", "High Gain", "Programs (4)"})
+        EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
+}
+
+}  // namespace
