@@ -20,18 +20,6 @@ using namespace hosting::vst3;
 
 namespace {
 
-std::string trimmedLower(const std::string& text) {
-    size_t begin = text.find_first_not_of(" \t");
-    size_t end = text.find_last_not_of(" \t");
-    std::string out = begin == std::string::npos ? "" : text.substr(begin, end - begin + 1);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-bool allDigits(const std::string& text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
-}
-
 void row(const char* field, const std::string& value) { std::printf("%-12s %s\n", field, value.c_str()); }
 
 std::string flagNames(int32 flags) {
@@ -181,16 +169,17 @@ std::string Vst3Session::describeParameter(const Parameter& p) {
 
 // ---------------------------------------------------------------------------
 
-Vst3Processor::Vst3Processor(Instance& instance, int bits, int maxBlock) : instance(instance), precision(bits) {
-    in.assign(std::max(instance.inputChannels(), 1), std::vector<double>(maxBlock, 0.0));
-    out.assign(instance.outputChannels(), std::vector<double>(maxBlock, 0.0));
-    inF.assign(in.size(), std::vector<float>(maxBlock, 0.0f));
-    outF.assign(out.size(), std::vector<float>(maxBlock, 0.0f));
-    for (auto& c : inF) inPtrF.push_back(c.data());
-    for (auto& c : outF) outPtrF.push_back(c.data());
-    for (auto& c : in) inPtrD.push_back(c.data());
-    for (auto& c : out) outPtrD.push_back(c.data());
+namespace {
+int outputsOf(Instance& instance) {
+    if (instance.outputChannels() <= 0) throw ToolError(Exit::unknownName, "the plug-in has no main audio output");
+    return instance.outputChannels();
 }
+}  // namespace
+
+Vst3Processor::Vst3Processor(Instance& instance, int bits, int maxBlock)
+    : BlockProcessor(std::max(instance.inputChannels(), 1), outputsOf(instance), maxBlock),
+      instance(instance),
+      precision(bits) {}
 
 void Vst3Processor::process(int frames) {
     if (currentActivity() != "processing audio") setActivity("processing audio");
@@ -198,11 +187,9 @@ void Vst3Processor::process(int frames) {
     if (precision == 64) {
         r = instance.process(inPtrD.data(), outPtrD.data(), frames);
     } else {
-        for (size_t c = 0; c < in.size(); ++c)
-            std::transform(in[c].begin(), in[c].begin() + frames, inF[c].begin(),
-                           [](double v) { return static_cast<float>(v); });
+        inputsToFloat(frames);
         r = instance.process(inPtrF.data(), outPtrF.data(), frames);
-        for (size_t c = 0; c < out.size(); ++c) std::copy(outF[c].begin(), outF[c].begin() + frames, out[c].begin());
+        outputsFromFloat(frames);
     }
     if (r != kResultOk) throw ToolError(Exit::failure, "the plug-in failed to process a block (result " + std::to_string(r) + ")");
 }

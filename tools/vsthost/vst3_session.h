@@ -54,25 +54,17 @@ private:
     std::vector<std::pair<hosting::vst3::ParamID, double>> pending;  // settings not yet processed
 };
 
-// Blocks through a VST 3 instance in 32- or 64-bit samples, with the same
-// channel-by-channel buffers as the VST 2 Processor.
+// Blocks through a VST 3 instance's main buses in 32- or 64-bit samples.
 class Vst3Processor : public BlockProcessor {
 public:
+    // Throws ToolError(unknownName) for a plug-in without a main output.
     Vst3Processor(hosting::vst3::Instance& instance, int precision, int maxBlock);
-    int inputs() const override { return static_cast<int>(in.size()); }
-    int outputs() const override { return static_cast<int>(out.size()); }
-    double* input(int channel) override { return in[channel].data(); }
-    const double* output(int channel) const override { return out[channel].data(); }
     // Throws ToolError when the plug-in reports a failure.
     void process(int frames) override;
 
 private:
     hosting::vst3::Instance& instance;
     int precision;
-    std::vector<std::vector<double>> in, out;
-    std::vector<std::vector<float>> inF, outF;
-    std::vector<float*> inPtrF, outPtrF;
-    std::vector<double*> inPtrD, outPtrD;
 };
 
 // `info` for a VST 3 bundle.
