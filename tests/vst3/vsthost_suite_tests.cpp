@@ -1,5 +1,5 @@
 // `vsthost render` of each plug-in's VST 3 build equals the render of its
-// VST 2 build byte for byte, with settings, in both precisions where the
+// VST 2 build sample for sample, with settings, in both precisions where the
 // plug-in has them and at an odd block length.
 #include "tests/vsthost/tool_run.h"
 
@@ -23,7 +23,7 @@ const Build kBuilds[] = {
     {"Ilvane", PLUGIN_PATH_Ilvane, VST3_PATH_Ilvane, true},
 };
 
-TEST(Vst3SuiteTool, RendersEqualTheVst2BuildsByteForByte) {
+TEST(Vst3SuiteTool, RendersEqualTheVst2BuildsSampleForSample) {
     TempDir dir;
     generate(dir / "in.wav", {"--signal", "noise", "--channels", "2", "--rate", "44100", "--seconds", "0.5",
                               "--encoding", "float"});
@@ -40,7 +40,11 @@ TEST(Vst3SuiteTool, RendersEqualTheVst2BuildsByteForByte) {
             ToolResult r2 = vsthost(two), r3 = vsthost(three);
             ASSERT_EQ(r2.status, 0) << r2.err;
             ASSERT_EQ(r3.status, 0) << r3.err;
-            EXPECT_TRUE(slurp(dir / "vst2.wav") == slurp(dir / "vst3.wav"));
+            // The samples (a float file's header holds the time it was written).
+            Audio a = readAudio(dir / "vst2.wav"), b = readAudio(dir / "vst3.wav");
+            ASSERT_EQ(a.frames(), b.frames());
+            EXPECT_EQ(a.info.format, b.info.format);
+            EXPECT_TRUE(a.samples == b.samples);
         }
     }
 }
