@@ -83,7 +83,7 @@ function(add_vst3_bundle name ns subcategories)
   set(vst3 ${PROJECT_SOURCE_DIR}/host/vst3)
   add_library(${name}_vst3 MODULE ${vst3}/adapter.cpp ${PROJECT_SOURCE_DIR}/host/module.cpp)
   target_link_libraries(${name}_vst3 PRIVATE ${ns}_effect vst_host)
-  target_compile_definitions(${name}_vst3 PRIVATE VST3_SUBCATEGORIES="${subcategories}")
+  target_compile_definitions(${name}_vst3 PRIVATE VST3_SUBCATEGORIES="${subcategories}" VST3_NAME="${name}")
   set(map ${vst3}/exports.map)
   target_link_options(${name}_vst3 PRIVATE -Wl,--version-script=${map} -Wl,--no-undefined -Wl,-z,defs)
   set_target_properties(${name}_vst3 PROPERTIES

@@ -33,6 +33,12 @@
 #ifndef VST3_SUBCATEGORIES
 #define VST3_SUBCATEGORIES "Fx"
 #endif
+// The plug-in's name as its files have it: the class's name (and the base
+// of its id) when the effect tells none, as VST 2 hosts name such a plug-in
+// after its library.
+#ifndef VST3_NAME
+#define VST3_NAME "Plug-in"
+#endif
 
 using namespace vst3;
 
@@ -118,7 +124,8 @@ const Identity& identity() {
         i.numParams = std::max<VstInt32>(0, r->numParams);
         i.numPrograms = std::max<VstInt32>(0, r->numPrograms);
         i.canDouble = (r->flags & effFlagsCanDoubleReplacing) != 0;
-        copyAscii(i.name, sizeof i.name, effectText(*e, effGetEffectName).c_str());
+        std::string name = effectText(*e, effGetEffectName);
+        copyAscii(i.name, sizeof i.name, name.empty() ? VST3_NAME : name.c_str());
         copyAscii(i.vendor, sizeof i.vendor, effectText(*e, effGetVendorString).c_str());
         i.vendorVersion = static_cast<VstInt32>(e->dispatcher(effGetVendorVersion, 0, 0, nullptr, 0.0f));
         i.cid = successorId(i.uniqueId, i.name);

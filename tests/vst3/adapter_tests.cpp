@@ -83,7 +83,9 @@ TEST_P(Vst3Build, HasTheIdentityOfItsVst2Build) {
     Vst2 vst2(b.vst2);
     ASSERT_TRUE(vst2.plugin);
     const ClassInfo& c = module->classes()[0];
-    EXPECT_EQ(c.name, vst2.plugin->effectName());
+    // The effect's name; the plug-in's own where the effect tells none (Tarn).
+    const std::string name = vst2.plugin->effectName().empty() ? b.name : vst2.plugin->effectName();
+    EXPECT_EQ(c.name, name);
     EXPECT_EQ(c.vendor, vst2.plugin->vendorString());
     EXPECT_EQ(c.category, kVstAudioEffectClass);
     EXPECT_EQ(c.subCategories, b.subCategories);
@@ -92,7 +94,6 @@ TEST_P(Vst3Build, HasTheIdentityOfItsVst2Build) {
     char hex[16];
     std::snprintf(hex, sizeof hex, "%08X", static_cast<unsigned>(vst2.plugin->effect()->uniqueID));
     expected += hex;
-    std::string name = vst2.plugin->effectName();
     for (size_t i = 0; i < 9; ++i) {
         std::snprintf(hex, sizeof hex, "%02X", i < name.size() ? std::tolower(static_cast<unsigned char>(name[i])) : 0);
         expected += hex;
