@@ -70,6 +70,9 @@ function(add_vst_plugin name)
   endif()
   if(PLUGIN_VST3)
     add_vst3_bundle(${name} ${ns} "${PLUGIN_VST3}")
+    if(NOT PLUGIN_TEST_ONLY)
+      set_property(GLOBAL APPEND PROPERTY VST3_PLUGINS ${name})
+    endif()
   endif()
 endfunction()
 
@@ -78,7 +81,8 @@ endfunction()
 # The VST 3 build of a plug-in, called by add_vst_plugin:
 # <build>/vst3/<Name>.vst3/Contents/x86_64-linux/<Name>.so, the adapter
 # driving <ns>_effect, exporting GetPluginFactory, ModuleEntry and ModuleExit
-# alone.
+# alone. A source defining vst3ParameterFacts() (host/vst3/parameter_facts.h),
+# added to <Name>_vst3, gives the adapter the parameter table's facts.
 function(add_vst3_bundle name ns subcategories)
   set(vst3 ${PROJECT_SOURCE_DIR}/host/vst3)
   add_library(${name}_vst3 MODULE ${vst3}/adapter.cpp ${PROJECT_SOURCE_DIR}/host/module.cpp)
@@ -91,7 +95,6 @@ function(add_vst3_bundle name ns subcategories)
     OUTPUT_NAME ${name}
     LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/vst3/${name}.vst3/Contents/x86_64-linux
     LINK_DEPENDS ${map})
-  set_property(GLOBAL APPEND PROPERTY VST3_PLUGINS ${name})
 endfunction()
 
 # add_lv2_bundle(<Name> <ns> <table.cpp>)
