@@ -5,7 +5,10 @@
 // successor, so sessions move over to it.
 //
 // Parameters keep their VST 2 indexes as ids; with more than one program a
-// program-change parameter follows them. Changes arriving with a block are
+// program-change parameter follows them, and a bypass parameter comes last:
+// bypassing crossfades to the input over a few milliseconds while the effect
+// keeps running, so both ways are free of clicks and the effect's own output
+// is untouched whenever it is not bypassed. Changes arriving with a block are
 // applied at their sample offsets: the block is split there, so a new design
 // takes effect at exactly that sample. A block of no frames applies its
 // changes only.
@@ -24,6 +27,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "host/entry.h"
 #include "host/vst3/abi.h"
@@ -47,6 +51,9 @@ namespace {
 constexpr const char* kSdkVersion = "VST 3.7 (own definitions)";
 // The program-change parameter's id: far above any VST 2 index.
 constexpr ParamID kProgramParameter = 0x70726F67;  // 'prog'
+constexpr ParamID kBypassParameter = 0x62797073;   // 'byps'
+// The bypass crossfade's length in frames (5.3 ms at 48 kHz).
+constexpr int32 kFadeFrames = 256;
 // Longest text asked of the effect; its own limits are far shorter.
 constexpr int kTextRoom = 256;
 
@@ -136,8 +143,9 @@ const Identity& identity() {
     return id;
 }
 
-// The state this adapter writes: a tag, a version, then the current program
-// and every parameter value as 32-bit floats, little-endian.
+// The state this adapter writes: a tag, a version, then the current program,
+// the number of parameters, every parameter value and the bypass as 32-bit
+// floats, little-endian.
 constexpr char kStateTag[4] = {'J', 'V', '3', 'S'};
 constexpr uint32 kStateVersion = 1;
 constexpr VstInt32 kMostParameters = 4096;
@@ -156,6 +164,7 @@ struct SavedState {
     int32 program = 0;
     int32 count = 0;
     float values[kMostParameters] = {};
+    float bypass = 0;
 };
 
 // Reads a whole state or nothing: false for another tag or version, a
@@ -170,10 +179,10 @@ bool readState(IBStream* s, const Identity& id, SavedState& out) {
     if (!readAll(s, &out.program, 4) || !readAll(s, &out.count, 4)) return false;
     if (out.count != id.numParams || out.count > kMostParameters) return false;
     if (id.numPrograms > 0 ? out.program < 0 || out.program >= id.numPrograms : out.program != 0) return false;
-    if (!readAll(s, out.values, 4 * out.count)) return false;
+    if (!readAll(s, out.values, 4 * out.count) || !readAll(s, &out.bypass, 4)) return false;
     for (int32 i = 0; i < out.count; ++i)
         if (!(out.values[i] >= 0.0f && out.values[i] <= 1.0f)) return false;
-    return true;
+    return out.bypass == 0.0f || out.bypass == 1.0f;
 }
 
 // ---------------------------------------------------------------------------
@@ -212,10 +221,11 @@ public:
         if (!effect) return kOutOfMemory;
         effect->getAeffect()->user = this;
         effect->dispatcher(effOpen, 0, 0, nullptr, 0.0f);
-        values = new (std::nothrow) std::atomic<double>[id.numParams + 1];
+        values = new (std::nothrow) std::atomic<double>[id.numParams + 2];
         if (!values) return kOutOfMemory;
         for (VstInt32 i = 0; i < id.numParams; ++i) values[i] = effect->getParameter(i);
         values[id.numParams] = programValue(effect->getProgram());
+        values[id.numParams + 1] = 0.0;
         return kResultOk;
     }
     tresult terminate() override {
@@ -267,6 +277,9 @@ public:
             restore(*saved);
             for (int32 i = 0; i < saved->count; ++i) values[i] = saved->values[i];
             values[id.numParams] = programValue(saved->program);
+            values[id.numParams + 1] = saved->bypass;
+            bypassed = saved->bypass != 0.0f;
+            pendingBypass = saved->bypass != 0.0f ? 1 : 0;
         }
         delete saved;
         return good ? kResultOk : kResultFalse;
@@ -282,6 +295,8 @@ public:
             float v = effect->getParameter(i);
             good = writeAll(stream, &v, 4);
         }
+        const float bypass = bypassed ? 1.0f : 0.0f;
+        good = good && writeAll(stream, &bypass, 4);
         return good ? kResultOk : kResultFalse;
     }
 
@@ -306,6 +321,11 @@ public:
         if (canProcessSampleSize(setup.symbolicSampleSize) != kResultTrue) return kResultFalse;
         if (!(setup.sampleRate > 0.0 && setup.sampleRate < 1.0e7) || setup.maxSamplesPerBlock < 0) return kInvalidArgument;
         sampleSize = setup.symbolicSampleSize;
+        // The input kept for the bypass crossfade: blocks longer than this
+        // are mixed in parts.
+        const size_t room = static_cast<size_t>(std::clamp(setup.maxSamplesPerBlock, 64, 1 << 16));
+        for (auto& channel : dry) channel.assign(room, 0.0);
+        fade = bypassed ? 0 : kFadeFrames;
         effect->dispatcher(effSetSampleRate, 0, 0, nullptr, static_cast<float>(setup.sampleRate));
         effect->dispatcher(effSetBlockSize, 0, setup.maxSamplesPerBlock, nullptr, 0.0f);
         // Every design made again at this rate, twice as the LV2 build does:
@@ -333,6 +353,7 @@ public:
             if (!in || !out || !in[0] || !in[1] || !out[0] || !out[1]) return kInvalidArgument;
             data.outputs[0].silenceFlags = 0;
         }
+        if (int pending = pendingBypass.exchange(-1); pending >= 0) bypassed = pending != 0;
         IParameterChanges* changes = data.inputParameterChanges;
         const int32 queues = changes ? std::max(0, changes->getParameterCount()) : 0;
         for (int32 q = 0; q < std::min(queues, kMostQueues); ++q) cursor[q] = 0;
@@ -372,6 +393,7 @@ public:
         if (good) {
             for (int32 i = 0; i < saved->count; ++i) values[i] = saved->values[i];
             values[id.numParams] = programValue(saved->program);
+            values[id.numParams + 1] = saved->bypass;
         }
         delete saved;
         return good ? kResultOk : kResultFalse;
@@ -379,11 +401,19 @@ public:
     // setState and getState serve component and controller alike (one
     // object, one operation): a host saving both saves the same state twice,
     // and restoring both applies it twice, to the same effect.
-    int32 getParameterCount() override { return id.numParams + (id.numPrograms > 1 ? 1 : 0); }
+    int32 getParameterCount() override { return bypassIndex() + 1; }
     tresult getParameterInfo(int32 index, ParameterInfo& info) override {
         if (!effect || index < 0 || index >= getParameterCount()) return kInvalidArgument;
         std::memset(&info, 0, sizeof info);
         info.unitId = kRootUnitId;
+        if (index == bypassIndex()) {
+            info.id = kBypassParameter;
+            copyUtf16(info.title, 128, "Bypass");
+            copyUtf16(info.shortTitle, 128, "Bypass");
+            info.stepCount = 1;
+            info.flags = ParameterInfo::kCanAutomate | ParameterInfo::kIsBypass;
+            return kResultOk;
+        }
         if (index == id.numParams) {
             info.id = kProgramParameter;
             copyUtf16(info.title, 128, "Program");
@@ -410,6 +440,10 @@ public:
         value = std::clamp(value, 0.0, 1.0);
         if (pid == kProgramParameter && id.numPrograms > 1) {
             copyUtf16(string, 128, effectText(*effect, effGetProgramNameIndexed, programIndex(value), 0));
+            return kResultOk;
+        }
+        if (pid == kBypassParameter) {
+            copyUtf16(string, 128, value >= 0.5 ? "On" : "Off");
             return kResultOk;
         }
         if (pid >= static_cast<ParamID>(id.numParams)) return kInvalidArgument;
@@ -439,6 +473,11 @@ public:
                     return kResultOk;
                 }
             return kResultFalse;
+        }
+        if (pid == kBypassParameter) {
+            if (text != "On" && text != "Off") return kResultFalse;
+            value = text == "On" ? 1.0 : 0.0;
+            return kResultOk;
         }
         if (pid >= static_cast<ParamID>(id.numParams)) return kInvalidArgument;
         const vst3adapter::ParameterFacts* f = facts();
@@ -534,12 +573,15 @@ private:
         return static_cast<VstInt32>(std::lround(std::clamp(value, 0.0, 1.0) * (id.numPrograms - 1)));
     }
     double initial(int index) const { return values ? values[index].load() : 0.0; }
+    int32 bypassIndex() const { return id.numParams + (id.numPrograms > 1 ? 1 : 0); }
     int slotOf(ParamID pid) const {
         if (!values) return -1;
+        if (pid == kBypassParameter) return id.numParams + 1;
         if (pid == kProgramParameter && id.numPrograms > 1) return id.numParams;
         return pid < static_cast<ParamID>(id.numParams) ? static_cast<int>(pid) : -1;
     }
     int32 stepsOf(ParamID pid) const {
+        if (pid == kBypassParameter) return 1;
         if (pid == kProgramParameter && id.numPrograms > 1) return id.numPrograms - 1;
         const vst3adapter::ParameterFacts* f = facts();
         return f && pid < static_cast<ParamID>(id.numParams) ? f->stepCount(static_cast<int>(pid)) : 0;
@@ -580,20 +622,52 @@ private:
             effect->setProgram(programIndex(value));
             return;
         }
+        if (pid == kBypassParameter) {
+            bypassed = value >= 0.5;
+            return;
+        }
         if (pid < static_cast<ParamID>(id.numParams)) effect->setParameter(static_cast<VstInt32>(pid), static_cast<float>(value));
     }
 
+    // Audio thread: frames [from, from + frames) through the effect, crossfaded
+    // with the input while the bypass is on or fading.
     void run(void** in, void** out, int32 from, int32 frames) {
-        if (sampleSize == kSample64) {
-            double* i[2] = {static_cast<double*>(in[0]) + from, static_cast<double*>(in[1]) + from};
-            double* o[2] = {static_cast<double*>(out[0]) + from, static_cast<double*>(out[1]) + from};
-            effect->processDoubleReplacing(i, o, frames);
-        } else {
-            float* i[2] = {static_cast<float*>(in[0]) + from, static_cast<float*>(in[1]) + from};
-            float* o[2] = {static_cast<float*>(out[0]) + from, static_cast<float*>(out[1]) + from};
-            effect->processReplacing(i, o, frames);
+        if (sampleSize == kSample64) runAs<double>(in, out, from, frames);
+        else runAs<float>(in, out, from, frames);
+    }
+
+    template <class Sample>
+    void runAs(void** in, void** out, int32 from, int32 frames) {
+        Sample* const* inputs = reinterpret_cast<Sample* const*>(in);
+        Sample* const* outputs = reinterpret_cast<Sample* const*>(out);
+        const int32 target = bypassed ? 0 : kFadeFrames;
+        if (fade == kFadeFrames && target == kFadeFrames) {  // the effect alone, untouched
+            Sample* i[2] = {inputs[0] + from, inputs[1] + from};
+            Sample* o[2] = {outputs[0] + from, outputs[1] + from};
+            process(i, o, frames);
+            return;
+        }
+        const int32 room = static_cast<int32>(dry[0].size());
+        for (int32 done = 0; done < frames;) {
+            const int32 n = std::min(room, frames - done);
+            Sample* i[2] = {inputs[0] + from + done, inputs[1] + from + done};
+            Sample* o[2] = {outputs[0] + from + done, outputs[1] + from + done};
+            for (int c = 0; c < 2; ++c) std::copy(i[c], i[c] + n, dry[c].begin());
+            process(i, o, n);
+            for (int32 k = 0; k < n; ++k) {
+                fade += fade < target ? 1 : fade > target ? -1 : 0;
+                if (fade == kFadeFrames) continue;  // the effect's own sample
+                const double g = double(fade) / kFadeFrames;
+                for (int c = 0; c < 2; ++c)
+                    o[c][k] = fade == 0 ? static_cast<Sample>(dry[c][k])
+                                        : static_cast<Sample>(g * double(o[c][k]) + (1.0 - g) * dry[c][k]);
+            }
+            done += n;
         }
     }
+
+    void process(float** i, float** o, int32 n) { effect->processReplacing(i, o, n); }
+    void process(double** i, double** o, int32 n) { effect->processDoubleReplacing(i, o, n); }
 
     const Identity& id;
     std::atomic<uint32> count{1};
@@ -603,6 +677,13 @@ private:
     bool active = false;
     int32 sampleSize = kSample32;
     int32 cursor[kMostQueues] = {};
+    // The bypass: wanted (audio thread, and read by getState), restored by
+    // setState for the next block, and the crossfade's position (audio
+    // thread; kFadeFrames: the effect alone, 0: the input alone).
+    std::atomic<bool> bypassed{false};
+    std::atomic<int> pendingBypass{-1};
+    int32 fade = kFadeFrames;
+    std::vector<double> dry[2];
 };
 
 VstIntPtr privateHost(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float opt) {

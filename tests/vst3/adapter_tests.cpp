@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <string>
@@ -107,7 +108,14 @@ TEST_P(Vst3Build, HasTheIdentityOfItsVst2Build) {
     // Parameters keep their VST 2 indexes and names.
     const int numParams = vst2.plugin->effect()->numParams;
     const int numPrograms = vst2.plugin->effect()->numPrograms;
-    ASSERT_EQ(instance->parameterCount(), numParams + (numPrograms > 1 ? 1 : 0));
+    // Then the program list's parameter (where programs hold values), then the bypass.
+    ASSERT_EQ(instance->parameterCount(), numParams + (numPrograms > 1 ? 1 : 0) + 1);
+    auto bypass = instance->parameter(instance->parameterCount() - 1);
+    ASSERT_TRUE(bypass);
+    EXPECT_EQ(bypass->stepCount, 1);
+    EXPECT_TRUE(bypass->flags & ParameterInfo::kIsBypass);
+    EXPECT_EQ(instance->valueText(bypass->id, 1.0).value_or("?"), "On");
+    EXPECT_EQ(instance->textValue(bypass->id, "Off").value_or(-1), 0.0);
     for (int i = 0; i < numParams; ++i) {
         auto p = instance->parameter(i);
         ASSERT_TRUE(p);
@@ -211,7 +219,7 @@ TEST_P(Vst3Build, EmptyBlocksAndProgramChangesReachTheEffect) {
     std::memcpy(&stored, state->data() + 16, 4);  // tag, version, program, count, then the values
     EXPECT_EQ(stored, 0.25f);
 
-    auto program = instance->parameter(instance->parameterCount() - 1);
+    auto program = instance->parameter(instance->parameterCount() - 2);
     if (!program || !(program->flags & ParameterInfo::kIsProgramChange)) return;
     instance->setParameter(program->id, 1.0);
     ASSERT_EQ(instance->process(none, none, 0), kResultOk);
@@ -227,14 +235,14 @@ TEST_P(Vst3Build, StateRoundTripsAndIsRefusedWholeWhenNotOurs) {
     ASSERT_TRUE(instance->start(44100, 64, 32));
     int numParams = 0;
     for (int32 i = 0; i < instance->parameterCount(); ++i)
-        numParams += !(instance->parameter(i)->flags & ParameterInfo::kIsProgramChange);
+        numParams += !(instance->parameter(i)->flags & (ParameterInfo::kIsProgramChange | ParameterInfo::kIsBypass));
     for (int i = 0; i < numParams; ++i)
         if (instance->parameter(i)->title.find("Reset") == std::string::npos) instance->setParameter(i, 0.1 + 0.8 * i / numParams);
     float* none[2] = {nullptr, nullptr};
     ASSERT_EQ(instance->process(none, none, 0), kResultOk);
     auto saved = instance->componentState();
     ASSERT_TRUE(saved);
-    ASSERT_EQ(saved->size(), 16u + 4u * numParams);
+    ASSERT_EQ(saved->size(), 16u + 4u * numParams + 4u);  // and the bypass
 
     std::string error;
     auto fresh = Instance::create(module, module->classes()[0].cid, error);
@@ -244,12 +252,13 @@ TEST_P(Vst3Build, StateRoundTripsAndIsRefusedWholeWhenNotOurs) {
         std::vector<char> part(saved->begin(), saved->begin() + static_cast<long>(cut));
         EXPECT_FALSE(fresh->setComponentState(part)) << "cut at " << cut;
     }
-    std::vector<char> wrongTag = *saved, wrongVersion = *saved, badValue = *saved;
+    std::vector<char> wrongTag = *saved, wrongVersion = *saved, badValue = *saved, badBypass = *saved;
     wrongTag[0] = 'X';
     wrongVersion[4] = 2;
-    const float huge = 2.0f;
+    const float huge = 2.0f, half = 0.5f;
     std::memcpy(badValue.data() + 16, &huge, 4);
-    for (const auto* bad : {&wrongTag, &wrongVersion, &badValue}) EXPECT_FALSE(fresh->setComponentState(*bad));
+    std::memcpy(badBypass.data() + badBypass.size() - 4, &half, 4);
+    for (const auto* bad : {&wrongTag, &wrongVersion, &badValue, &badBypass}) EXPECT_FALSE(fresh->setComponentState(*bad));
     EXPECT_EQ(fresh->componentState(), before);
 
     ASSERT_TRUE(fresh->setComponentState(*saved));
@@ -264,6 +273,63 @@ TEST_P(Vst3Build, StateRoundTripsAndIsRefusedWholeWhenNotOurs) {
         std::memcpy(&value, saved->data() + 16 + 4 * i, 4);
         EXPECT_EQ(fresh->parameterValue(i), value) << i;
     }
+}
+
+// Bypass crossfades to the input and back, starting at the change's sample,
+// with no step larger than the signals' own: bypassed, the output is the
+// input; back, it is the effect's own (which kept running) to the sample.
+TEST_P(Vst3Build, BypassCrossfadesWithoutAClick) {
+    const Build& b = GetParam();
+    constexpr int kFade = 256;  // the adapter's crossfade, in frames
+    const int block = 256, blocks = 16;
+    const double rate = 48000;
+    Vst2 vst2(b.vst2);
+    ASSERT_TRUE(vst2.plugin);
+    const int numParams = vst2.plugin->effect()->numParams;
+    vst2.plugin->dispatch(effOpen);
+    vst2.plugin->setSampleRate(static_cast<float>(rate));
+    vst2.plugin->setBlockSize(block);
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < numParams; ++i) vst2.plugin->setParameter(i, vst2.plugin->getParameter(i));
+    vst2.plugin->resume();
+    vst2.plugin->setParameter(0, 0.9f);
+    ASSERT_TRUE(instance->start(rate, block, 32));
+    instance->setParameter(0, 0.9);
+    auto bypass = instance->parameter(instance->parameterCount() - 1);
+    ASSERT_TRUE(bypass && (bypass->flags & ParameterInfo::kIsBypass));
+    const long on = 4 * block + 100, off = 11 * block + 50;
+
+    std::vector<float> dry(block * blocks), wet, out;
+    for (size_t n = 0; n < dry.size(); ++n) dry[n] = 0.5f * std::sin(2 * M_PI * 440.0 * double(n) / rate);
+    wet = dry;
+    out = dry;
+    for (int k = 0; k < blocks; ++k) {
+        float* w[2] = {wet.data() + k * block, wet.data() + k * block};
+        std::vector<float> right(dry.begin() + k * block, dry.begin() + (k + 1) * block);
+        float* wr[2] = {w[0], right.data()};
+        vst2.plugin->processReplacing(wr, wr, block);
+        if (on / block == k) instance->setParameter(bypass->id, 1.0, on % block);
+        if (off / block == k) instance->setParameter(bypass->id, 0.0, off % block);
+        std::vector<float> r3(dry.begin() + k * block, dry.begin() + (k + 1) * block);
+        float* o[2] = {out.data() + k * block, r3.data()};
+        ASSERT_EQ(instance->process(o, o, block), kResultOk);
+    }
+    for (long n = 1; n < static_cast<long>(out.size()); ++n) {
+        if (n < on || n >= off + kFade) {
+            ASSERT_EQ(out[n], wet[n]) << "sample " << n;
+        } else if (n >= on + kFade - 1 && n < off) {
+            ASSERT_EQ(out[n], dry[n]) << "sample " << n;
+        }
+        const double step = std::fabs(double(out[n]) - out[n - 1]);
+        const double own = std::max(std::fabs(double(wet[n]) - wet[n - 1]), std::fabs(double(dry[n]) - dry[n - 1]));
+        ASSERT_LE(step, own + std::fabs(double(wet[n]) - dry[n]) / kFade + 1e-6) << "sample " << n;
+    }
+    // The bypass is part of the state.
+    auto state = instance->componentState();
+    ASSERT_TRUE(state);
+    float saved = -1;
+    std::memcpy(&saved, state->data() + state->size() - 4, 4);
+    EXPECT_EQ(saved, 0.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Suite, Vst3Build, testing::ValuesIn(kBuilds), buildName);

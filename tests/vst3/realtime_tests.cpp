@@ -45,7 +45,7 @@ TEST(Vst3Realtime, ProcessNeverAllocatesLocksOrCallsTheSystem) {
             });
             std::vector<float> lf(256, 0.1f), rf(256, 0.1f);
             std::vector<double> ld(256, 0.1), rd(256, 0.1);
-            auto program = in->parameter(in->parameterCount() - 1);
+            auto program = in->parameter(in->parameterCount() - 2);
             realtime::resetForbiddenCalls();
             for (int b = 0; b < 200; ++b) {
                 for (int32 i = 0; i < in->parameterCount(); ++i) {
