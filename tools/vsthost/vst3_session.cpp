@@ -253,7 +253,7 @@ void runInfoVst3(const std::string& path) {
     const int32 count = in.parameterCount();
     std::printf("\nParameters (%d)\n", count);
     if (count > 0)
-        std::printf("  %6s  %-24s  %-9s  %-16s  %-8s  %5s  %s\n", "ID", "Title", "Value", "Display", "Units", "Steps",
+        std::printf("  %10s  %-24s  %-9s  %-16s  %-8s  %5s  %s\n", "ID", "Title", "Value", "Display", "Units", "Steps",
                     "Flags");
     for (int32 i = 0; i < count; ++i) {
         setActivity("answering the facts and display of parameter " + std::to_string(i));
@@ -263,7 +263,7 @@ void runInfoVst3(const std::string& path) {
             continue;
         }
         double value = in.parameterValue(p->id);
-        std::printf("  %6u  %-24s  %-9.6g  %-16s  %-8s  %5d  %s\n", p->id, printable(p->title).c_str(), value,
+        std::printf("  %10u  %-24s  %-9.6g  %-16s  %-8s  %5d  %s\n", p->id, printable(p->title).c_str(), value,
                     printable(in.valueText(p->id, value).value_or("?")).c_str(), printable(p->units).c_str(),
                     p->stepCount, flagNames(p->flags).c_str());
     }
