@@ -58,4 +58,17 @@ TEST(Vst3SuiteTool, InfoShowsTheBuildsIdentityAndParameters) {
         EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
 }
 
+// `make demo`'s installer puts every bundle where hosts look, each one loadable there.
+TEST(Vst3SuiteTool, TheInstallerPutsEveryBundleWhereHostsLook) {
+    TempDir home;
+    ToolResult r = runProgram("/bin/bash", {INSTALL_SCRIPT, BUILD_DIR}, {"HOME=" + home.path, "VST3_PATH="});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    for (const char* name : {"Tarn", "Vesk", "Faroll", "Gelmira", "Hoverin", "Ilvane"}) {
+        const std::string bundle = home.path + "/.vst3/" + name + ".vst3";
+        EXPECT_TRUE(exists(bundle + "/Contents/x86_64-linux/" + name + ".so")) << bundle;
+        EXPECT_NE(r.out.find("installed " + bundle + ": " + name + " (Fx|"), std::string::npos) << r.out;
+    }
+    EXPECT_NE(r.out.find("Installed 6 VST 3 bundle(s)"), std::string::npos) << r.out;
+}
+
 }  // namespace
