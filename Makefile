@@ -3,7 +3,8 @@
 # build of the concurrency tests; `make demo` builds, installs and shows the suite
 # (into ~/.vst, the first folder of $VST_PATH, or $(PREFIX)/lib/vst with
 # `make demo PREFIX=/usr/local`; the LV2 bundles likewise into ~/.lv2, the first
-# folder of $LV2_PATH, or $(PREFIX)/lib/lv2); `make fuzz` runs the hostile host for as long
+# folder of $LV2_PATH, or $(PREFIX)/lib/lv2, and the VST 3 bundles into ~/.vst3,
+# the first folder of $VST3_PATH, or $(PREFIX)/lib/vst3); `make fuzz` runs the hostile host for as long
 # as asked.
 JOBS ?= $(shell nproc)
 BUILD ?= build
@@ -75,6 +76,7 @@ demo: deps
 	cmake --build $(BUILD)/release -j $(JOBS)
 	PREFIX="$(PREFIX)" bash tools/vsthost/demo.sh $(BUILD)/release
 	PREFIX="$(PREFIX)" bash tools/lv2/install.sh $(BUILD)/release
+	PREFIX="$(PREFIX)" bash tools/vst3/install.sh $(BUILD)/release
 
 clean:
 	rm -rf $(BUILD)

@@ -5,6 +5,7 @@
 #                [EDITOR <files...>]           its editor, part of <ns>_effect
 #                [PAINTER <painter.cpp> BITMAPS <resources.txt>]   its pictures
 #                [LV2 <table.cpp>]             its LV2 port table: also builds <build>/lv2/<Name>.lv2
+#                [VST3 <sub-categories>]       also builds <build>/vst3/<Name>.vst3 ("Fx|EQ")
 #                [SOURCES <files...>]          a test plug-in built from sources alone
 #                [LIBRARIES <libs...>] [TEST_ONLY])
 #
@@ -20,7 +21,7 @@
 # one effect in-process through the entry's names. TEST_ONLY keeps the plug-in
 # out of the list of plug-ins that are installed.
 function(add_vst_plugin name)
-  cmake_parse_arguments(PLUGIN "TEST_ONLY" "GENERATION;NAMESPACE;PAINTER;BITMAPS;LV2"
+  cmake_parse_arguments(PLUGIN "TEST_ONLY" "GENERATION;NAMESPACE;PAINTER;BITMAPS;LV2;VST3"
     "SOURCES;DSP;EFFECT;EDITOR;LIBRARIES" ${ARGN})
   if(NOT PLUGIN_GENERATION MATCHES "^(23|24)$")
     message(FATAL_ERROR "add_vst_plugin(${name}): GENERATION must be 23 or 24")
@@ -91,6 +92,33 @@ ${bitmap_lookup}")
   if(PLUGIN_LV2 AND NOT SANITIZE)
     add_lv2_bundle(${name} ${ns} ${PLUGIN_LV2})
   endif()
+  if(PLUGIN_VST3)
+    add_vst3_bundle(${name} ${ns} "${PLUGIN_VST3}")
+    if(NOT PLUGIN_TEST_ONLY)
+      set_property(GLOBAL APPEND PROPERTY VST3_PLUGINS ${name})
+    endif()
+  endif()
+endfunction()
+
+# add_vst3_bundle(<Name> <ns> <sub-categories>)
+#
+# The VST 3 build of a plug-in, called by add_vst_plugin:
+# <build>/vst3/<Name>.vst3/Contents/x86_64-linux/<Name>.so, the adapter
+# driving <ns>_effect, exporting GetPluginFactory, ModuleEntry and ModuleExit
+# alone. A source defining vst3ParameterFacts() (host/vst3/parameter_facts.h),
+# added to <Name>_vst3, gives the adapter the parameter table's facts.
+function(add_vst3_bundle name ns subcategories)
+  set(vst3 ${PROJECT_SOURCE_DIR}/host/vst3)
+  add_library(${name}_vst3 MODULE ${vst3}/adapter.cpp ${PROJECT_SOURCE_DIR}/host/module.cpp)
+  target_link_libraries(${name}_vst3 PRIVATE ${ns}_effect ${ns}_entry vst_host)
+  target_compile_definitions(${name}_vst3 PRIVATE VST3_SUBCATEGORIES="${subcategories}" VST3_NAME="${name}")
+  set(map ${vst3}/exports.map)
+  target_link_options(${name}_vst3 PRIVATE -Wl,--version-script=${map} -Wl,--no-undefined -Wl,-z,defs)
+  set_target_properties(${name}_vst3 PROPERTIES
+    PREFIX ""
+    OUTPUT_NAME ${name}
+    LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/vst3/${name}.vst3/Contents/x86_64-linux
+    LINK_DEPENDS ${map})
 endfunction()
 
 # add_lv2_bundle(<Name> <ns> <table.cpp>)

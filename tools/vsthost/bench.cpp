@@ -19,6 +19,7 @@
 #include "isolation.h"
 #include "processor.h"
 #include "session.h"
+#include "vst3_session.h"
 
 namespace vsthost {
 namespace {
@@ -82,19 +83,17 @@ double nanosecondsBetween(std::chrono::steady_clock::time_point a, std::chrono::
 // input (a stereo stream: input c takes channel c, inputs past the second
 // silence, a mono plug-in the left, as `render` feeds a stereo file), one
 // block for every output.
-template <class Sample>
+template <class Sample, class Target>
 class Bench {
 public:
-    Bench(Session& session, const BenchOptions& options, bool accumulating)
-        : session(session), options(options), accumulating(accumulating) {
-        const AEffect& r = session.record();
+    Bench(Target& target, const BenchOptions& options) : target(target), options(options) {
         const int frames = cycleFrames(options.block);
         std::vector<double> stereo[2] = {noise(1, frames), noise(2, frames)};
-        in.assign(std::max(r.numInputs, 1), std::vector<Sample>(frames, Sample(0)));
-        for (int c = 0; c < r.numInputs && c < 2; ++c)
+        in.assign(std::max(target.inputs(), 1), std::vector<Sample>(frames, Sample(0)));
+        for (int c = 0; c < target.inputs() && c < 2; ++c)
             std::transform(stereo[c].begin(), stereo[c].end(), in[c].begin(),
                            [](double v) { return static_cast<Sample>(v); });
-        out.assign(r.numOutputs, std::vector<Sample>(options.block, Sample(0)));
+        out.assign(target.outputs(), std::vector<Sample>(options.block, Sample(0)));
         inPointers.resize(in.size());
         for (auto& c : out) outPointers.push_back(c.data());
         positions = frames / options.block;
@@ -134,7 +133,9 @@ public:
         f.max = cpuPerFrame.back();
         std::sort(wallPerFrame.begin(), wallPerFrame.end());
         f.wallMedian = median(wallPerFrame);
-        f.worstBlock = *std::max_element(fastest.begin(), fastest.end());
+        // Kept as floats, whose rounding above 2^24 ns (a block slowed by the
+        // machine) may pass the slowest block's own figure.
+        f.worstBlock = std::min<double>(*std::max_element(fastest.begin(), fastest.end()), f.worstAnyBlock);
         return f;
     }
 
@@ -150,35 +151,61 @@ private:
             const int position = static_cast<int>(b % positions);
             for (size_t c = 0; c < in.size(); ++c)
                 inPointers[c] = in[c].data() + static_cast<size_t>(position) * options.block;
-            if (accumulating)
+            if (target.accumulating)
                 for (auto& c : out) std::fill(c.begin(), c.end(), Sample(0));
             const auto before = std::chrono::steady_clock::now();
-            call();
+            target.call(inPointers.data(), outPointers.data(), options.block);
             const auto after = std::chrono::steady_clock::now();
             timed(b, nanosecondsBetween(before, after));
             // The host's call log would otherwise grow through the run.
-            if (b % 64 == 63) session.clearCallLog();
+            if (b % 64 == 63) target.clearLog();
             if (b + 1 >= positions && nanosecondsBetween(start, after) >= limit) return b + 1;
         }
     }
 
-    void call() {
-        AEffect* r = &session.record();
-        if constexpr (sizeof(Sample) == sizeof(double))
-            r->processDoubleReplacing(r, inPointers.data(), outPointers.data(), options.block);
-        else if (accumulating)
-            r->process(r, inPointers.data(), outPointers.data(), options.block);
-        else
-            r->processReplacing(r, inPointers.data(), outPointers.data(), options.block);
-    }
-
-    Session& session;
+    Target& target;
     const BenchOptions& options;
-    bool accumulating;
     std::vector<std::vector<Sample>> in, out;
     std::vector<Sample*> inPointers, outPointers;
     int positions = 1;
 };
+
+// A VST 2 plug-in: the record's processing entries, called directly.
+struct Vst2Target {
+    Session& session;
+    bool accumulating;
+    int inputs() const { return session.record().numInputs; }
+    int outputs() const { return session.record().numOutputs; }
+    void call(float** in, float** out, int frames) {
+        AEffect* r = &session.record();
+        if (accumulating) r->process(r, in, out, frames);
+        else r->processReplacing(r, in, out, frames);
+    }
+    void call(double** in, double** out, int frames) {
+        AEffect* r = &session.record();
+        r->processDoubleReplacing(r, in, out, frames);
+    }
+    void clearLog() { session.clearCallLog(); }
+};
+
+// A VST 3 plug-in: one process call a block, no parameter changes.
+struct Vst3Target {
+    Vst3Session& session;
+    static constexpr bool accumulating = false;
+    int inputs() const { return session.instance().inputChannels(); }
+    int outputs() const { return session.instance().outputChannels(); }
+    template <class Sample>
+    void call(Sample** in, Sample** out, int frames) {
+        session.instance().process(in, out, frames);
+    }
+    void clearLog() {}
+};
+
+template <class Target>
+Figures measure(Target& target, const BenchOptions& options) {
+    return options.precision == 64 ? Bench<double, Target>(target, options).run()
+                                   : Bench<float, Target>(target, options).run();
+}
 
 BenchOptions benchOptions(const Arguments& arguments) {
     BenchOptions o;
@@ -220,21 +247,38 @@ void runBench(const Words& words) {
         if (!results) results = stdout;
     }
 
-    Session session(pluginPath, hostVersionFrom(arguments));
-    session.setProcessLevel(2);  // realtime: a host playing live
-    session.prepare(options.rate, options.block, settings);
-    std::vector<std::string> applied = session.apply(settings);
-    const bool accumulating = checkProcessing(session.record(), options.precision);
-    const int inputs = session.record().numInputs, outputs = session.record().numOutputs;
+    Figures f;
+    std::vector<std::string> applied;
+    int inputs = 0, outputs = 0;
+    std::string name;
+    if (isVst3Path(pluginPath)) {
+        Vst3Session session(pluginPath);
+        session.prepare(options.rate, options.block, options.precision, settings, hosting::vst3::kRealtime);
+        applied = session.apply(settings);
+        Vst3Target target{session};
+        inputs = target.inputs();
+        outputs = target.outputs();
+        setActivity("processing audio");
+        f = measure(target, options);
+        name = printable(session.effectClass().name);
+    } else {
+        Session session(pluginPath, hostVersionFrom(arguments));
+        session.setProcessLevel(2);  // realtime: a host playing live
+        session.prepare(options.rate, options.block, settings);
+        applied = session.apply(settings);
+        Vst2Target target{session, checkProcessing(session.record(), options.precision)};
+        inputs = target.inputs();
+        outputs = target.outputs();
 
-    setActivity("resuming (effMainsChanged)");
-    session.plugin().resume();
-    setActivity("processing audio");
-    Figures f = options.precision == 64 ? Bench<double>(session, options, accumulating).run()
-                                        : Bench<float>(session, options, accumulating).run();
-    setActivity("suspending (effMainsChanged)");
-    session.plugin().suspend();
-    session.clearCallLog();
+        setActivity("resuming (effMainsChanged)");
+        session.plugin().resume();
+        setActivity("processing audio");
+        f = measure(target, options);
+        setActivity("suspending (effMainsChanged)");
+        session.plugin().suspend();
+        session.clearCallLog();
+        name = printable(session.plugin().effectName());
+    }
 
     const double budget = options.block / options.rate * 1e9;
     const double realtime = 1e9 / (f.median * options.rate);
@@ -252,7 +296,6 @@ void runBench(const Words& words) {
             throw ToolError(Exit::cannotWrite, "cannot write the figures to stdout");
         return;
     }
-    std::string name = printable(session.plugin().effectName());
     std::printf("%s: %d in, %d out, %d-bit samples, %d-frame blocks at %g Hz\n",
                 name.empty() ? pluginPath.c_str() : name.c_str(), inputs, outputs, options.precision,
                 options.block, options.rate);

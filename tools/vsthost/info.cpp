@@ -8,6 +8,7 @@
 #include "errors.h"
 #include "isolation.h"
 #include "session.h"
+#include "vst3_session.h"
 
 namespace vsthost {
 namespace {
@@ -100,6 +101,7 @@ void runInfo(const Words& words) {
     Arguments arguments(words, {{"host-version", true}});
     if (arguments.positional().size() != 1) throw ToolError(Exit::usage, "usage: vsthost info PLUGIN");
     const std::string& path = arguments.positional()[0];
+    if (isVst3Path(path)) return runInfoVst3(path);
     Session session(path, hostVersionFrom(arguments));
     hosting::Plugin& p = session.plugin();
     AEffect& r = session.record();

@@ -1,4 +1,4 @@
-// vsthost: a command-line host for Linux VST 2 plug-ins.
+// vsthost: a command-line host for Linux VST 2 plug-ins and VST 3 bundles.
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -26,6 +26,9 @@ const char* kUsage =
     "  bench PLUGIN                   time per frame, real-time factor and worst block of its processing,\n"
     "                                 on stereo noise at +-0.5 as a host playing live drives it\n"
     "\n"
+    "PLUGIN is a VST 2 library, or a VST 3 bundle (NAME.vst3, or the library inside it) for info,\n"
+    "render and bench; VST 3 parameters are named by title or id.\n"
+    "\n"
     "Settings (render, response, bench):\n"
     "  --set NAME_OR_INDEX=VALUE      a parameter, normalised 0 to 1 (repeatable, applied in order)\n"
     "  --program N                    select program N first\n"
@@ -41,7 +44,7 @@ const char* kUsage =
     "generate: --seconds S, --rate HZ (48000), --channels 1|2, --freq HZ, --level DBFS,\n"
     "          --encoding pcm16|pcm24|float (the file type comes from the name)\n"
     "\n"
-    "Exit status: 0 done, 2 usage, 3 missing file, 4 not a VST 2 plug-in, 5 plug-in refused to start,\n"
+    "Exit status: 0 done, 2 usage, 3 missing file, 4 not a plug-in, 5 plug-in refused to start,\n"
     "6 unknown parameter/program or capability, 7 bad value, 8 unreadable audio, 9 cannot write output,\n"
     "10 the plug-in crashed, 11 the plug-in did not answer in time. Output gathered before a crash is kept.\n"
     "An output is written under a temporary name and renamed when complete.\n";

@@ -19,12 +19,9 @@ bool checkProcessing(const AEffect& r, int precision) {
     return accumulating;
 }
 
-Processor::Processor(hosting::Plugin& p, int bits, int maxBlock) : plugin(p), precision(bits) {
-    AEffect& r = *p.effect();
-    accumulating = checkProcessing(r, precision);
-    // At least one input buffer, so the pointer array is never empty.
-    in.assign(std::max(r.numInputs, 1), std::vector<double>(maxBlock, 0.0));
-    out.assign(r.numOutputs, std::vector<double>(maxBlock, 0.0));
+BlockProcessor::BlockProcessor(int inputs, int outputs, int maxBlock) {
+    in.assign(inputs, std::vector<double>(maxBlock, 0.0));
+    out.assign(outputs, std::vector<double>(maxBlock, 0.0));
     inF.assign(in.size(), std::vector<float>(maxBlock, 0.0f));
     outF.assign(out.size(), std::vector<float>(maxBlock, 0.0f));
     for (auto& c : inF) inPtrF.push_back(c.data());
@@ -33,23 +30,39 @@ Processor::Processor(hosting::Plugin& p, int bits, int maxBlock) : plugin(p), pr
     for (auto& c : out) outPtrD.push_back(c.data());
 }
 
+void BlockProcessor::inputsToFloat(int frames) {
+    for (size_t c = 0; c < in.size(); ++c)
+        std::transform(in[c].begin(), in[c].begin() + frames, inF[c].begin(),
+                       [](double v) { return static_cast<float>(v); });
+}
+
+void BlockProcessor::outputsFromFloat(int frames) {
+    for (size_t c = 0; c < out.size(); ++c)
+        std::copy(outF[c].begin(), outF[c].begin() + frames, out[c].begin());
+}
+
+// The record is checked before its channel counts size any buffer.
+Processor::Processor(hosting::Plugin& p, int bits, int maxBlock)
+    : BlockProcessor((checkProcessing(*p.effect(), bits), std::max(p.effect()->numInputs, 1)), p.effect()->numOutputs,
+                     maxBlock),
+      plugin(p),
+      precision(bits),
+      accumulating(checkProcessing(*p.effect(), bits)) {}
+
 void Processor::process(int frames) {
     if (currentActivity() != "processing audio") setActivity("processing audio");
     if (precision == 64) {
         plugin.processDoubleReplacing(inPtrD.data(), outPtrD.data(), frames);
         return;
     }
-    for (size_t c = 0; c < in.size(); ++c)
-        std::transform(in[c].begin(), in[c].begin() + frames, inF[c].begin(),
-                       [](double v) { return static_cast<float>(v); });
+    inputsToFloat(frames);
     if (accumulating)
         for (auto& c : outF) std::fill(c.begin(), c.begin() + frames, 0.0f);
     if (accumulating)
         plugin.processAccumulating(inPtrF.data(), outPtrF.data(), frames);
     else
         plugin.processReplacing(inPtrF.data(), outPtrF.data(), frames);
-    for (size_t c = 0; c < out.size(); ++c)
-        std::copy(outF[c].begin(), outF[c].begin() + frames, out[c].begin());
+    outputsFromFloat(frames);
 }
 
 }  // namespace vsthost

@@ -2,6 +2,7 @@
 // input's sample rate and format. Mono input feeds every plug-in input.
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "arguments.h"
@@ -12,6 +13,7 @@
 #include "processor.h"
 #include "progress.h"
 #include "session.h"
+#include "vst3_session.h"
 
 namespace vsthost {
 
@@ -31,11 +33,24 @@ void runRender(const Words& words) {
     Settings settings = Settings::from(arguments);
     bool quiet = arguments.has("quiet");
 
-    Session session(pluginPath, hostVersionFrom(arguments));
+    // A VST 3 bundle or a VST 2 library, told apart by the path.
+    std::unique_ptr<Session> session;
+    std::unique_ptr<Vst3Session> session3;
+    if (isVst3Path(pluginPath)) session3 = std::make_unique<Vst3Session>(pluginPath);
+    else session = std::make_unique<Session>(pluginPath, hostVersionFrom(arguments));
     AudioReader input(inPath);
-    session.prepare(input.sampleRate(), block, settings);
-    std::vector<std::string> applied = session.apply(settings);
-    Processor processor(session.plugin(), precision, block);
+    std::vector<std::string> applied;
+    std::unique_ptr<BlockProcessor> through;
+    if (session3) {
+        session3->prepare(input.sampleRate(), block, precision, settings);
+        applied = session3->apply(settings);
+        through = std::make_unique<Vst3Processor>(session3->instance(), precision, block);
+    } else {
+        session->prepare(input.sampleRate(), block, settings);
+        applied = session->apply(settings);
+        through = std::make_unique<Processor>(session->plugin(), precision, block);
+    }
+    BlockProcessor& processor = *through;
 
     const int fileChannels = input.channels();
     const int outChannels = processor.outputs();
@@ -49,7 +64,7 @@ void runRender(const Words& words) {
     std::vector<double> frameOut(static_cast<size_t>(block) * outChannels);
     std::int64_t done = 0, clipped = 0, nonFinite = 0, tailLeft = tail;
     double peak = 0.0;
-    session.plugin().resume();
+    if (session) session->plugin().resume();
     for (;;) {
         std::int64_t got = input.read(frameIn.data(), block);
         if (got == 0 && tailLeft > 0) {
@@ -80,10 +95,10 @@ void runRender(const Words& words) {
         }
         writer.write(frameOut.data(), n);
         done += n;
-        session.clearCallLog();
+        if (session) session->clearCallLog();
         progress.update(done);
     }
-    session.plugin().suspend();
+    if (session) session->plugin().suspend();
     progress.finish();
     writer.close();
     output.commit();

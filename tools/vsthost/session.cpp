@@ -13,6 +13,14 @@
 namespace vsthost {
 namespace {
 
+// dlopen searches the library path for a bare name; a file name given on the
+// command line means the file in the current directory.
+std::string loadablePath(const std::string& path) {
+    return path.find('/') == std::string::npos ? "./" + path : path;
+}
+
+}  // namespace
+
 std::string trimmedLower(const std::string& text) {
     size_t begin = text.find_first_not_of(" \t");
     size_t end = text.find_last_not_of(" \t");
@@ -27,14 +35,6 @@ bool allDigits(const std::string& text) {
         if (!std::isdigit(static_cast<unsigned char>(c))) return false;
     return true;
 }
-
-// dlopen searches the library path for a bare name; a file name given on the
-// command line means the file in the current directory.
-std::string loadablePath(const std::string& path) {
-    return path.find('/') == std::string::npos ? "./" + path : path;
-}
-
-}  // namespace
 
 std::string printable(const std::string& text) {
     std::string out = text;

@@ -66,5 +66,9 @@ private:
 
 // Printable form of a text a plug-in wrote: control bytes become '?'.
 std::string printable(const std::string& text);
+// A name as matched loosely: without spaces and tabs at the ends, in lower case.
+std::string trimmedLower(const std::string& text);
+// True for a non-empty text of decimal digits alone.
+bool allDigits(const std::string& text);
 
 }  // namespace vsthost

@@ -1,0 +1,337 @@
+// The VST 3 builds of the six plug-ins through the host side, against their
+// VST 2 builds: identity and class ids, the same samples for the same
+// settings (changes at sample offsets against blocks split there), the
+// program list, and state refused whole when it is not ours.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/support/exported_symbols.h"
+#include "hosting/plugin_host.h"
+#include "hosting/vst3_host.h"
+
+namespace {
+
+using namespace hosting::vst3;
+
+struct Build {
+    const char* name;
+    const char* vst2;
+    const char* vst3;
+    const char* subCategories;
+};
+
+const Build kBuilds[] = {
+    {"Tarn", PLUGIN_PATH_Tarn, VST3_PATH_Tarn, "Fx|EQ"},
+    {"Vesk", PLUGIN_PATH_Vesk, VST3_PATH_Vesk, "Fx|EQ"},
+    {"Faroll", PLUGIN_PATH_Faroll, VST3_PATH_Faroll, "Fx|EQ"},
+    {"Gelmira", PLUGIN_PATH_Gelmira, VST3_PATH_Gelmira, "Fx|Filter"},
+    {"Hoverin", PLUGIN_PATH_Hoverin, VST3_PATH_Hoverin, "Fx|Modulation"},
+    {"Ilvane", PLUGIN_PATH_Ilvane, VST3_PATH_Ilvane, "Fx|EQ"},
+};
+
+std::string buildName(const testing::TestParamInfo<Build>& info) { return info.param.name; }
+
+// The VST 2 build, driven as a host does.
+struct Vst2 {
+    explicit Vst2(const char* path) {
+        std::string error;
+        library = hosting::Library::load(path, error);
+        EXPECT_TRUE(library) << error;
+        plugin = hosting::Plugin::create(*library, host);
+        EXPECT_TRUE(plugin);
+    }
+    ~Vst2() {
+        plugin.reset();
+        library.reset();
+    }
+    hosting::Host host;
+    std::unique_ptr<hosting::Library> library;
+    std::unique_ptr<hosting::Plugin> plugin;
+};
+
+class Vst3Build : public testing::TestWithParam<Build> {
+protected:
+    void SetUp() override {
+        std::string error;
+        module = Module::load(GetParam().vst3, error);
+        ASSERT_TRUE(module) << error;
+        ASSERT_EQ(module->classes().size(), 1u);
+        instance = Instance::create(module, module->classes()[0].cid, error);
+        ASSERT_TRUE(instance) << error;
+    }
+    std::shared_ptr<Module> module;
+    std::unique_ptr<Instance> instance;
+};
+
+std::vector<float> noise(unsigned seed, size_t n) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> d(-0.5f, 0.5f);
+    std::vector<float> s(n);
+    for (float& v : s) v = d(random);
+    return s;
+}
+
+// The identity hosts read, and a class id that a host recognises as the
+// VST 2 build's successor: "VST", the unique id, nine characters of the name.
+TEST_P(Vst3Build, HasTheIdentityOfItsVst2Build) {
+    const Build& b = GetParam();
+    Vst2 vst2(b.vst2);
+    ASSERT_TRUE(vst2.plugin);
+    const ClassInfo& c = module->classes()[0];
+    // The effect's name; the plug-in's own where the effect tells none (Tarn).
+    const std::string name = vst2.plugin->effectName().empty() ? b.name : vst2.plugin->effectName();
+    EXPECT_EQ(c.name, name);
+    EXPECT_EQ(c.vendor, vst2.plugin->vendorString());
+    EXPECT_EQ(c.category, kVstAudioEffectClass);
+    EXPECT_EQ(c.subCategories, b.subCategories);
+    EXPECT_EQ(c.cardinality, kManyInstances);
+    std::string expected = "565354";  // "VST"
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%08X", static_cast<unsigned>(vst2.plugin->effect()->uniqueID));
+    expected += hex;
+    for (size_t i = 0; i < 9; ++i) {
+        std::snprintf(hex, sizeof hex, "%02X", i < name.size() ? std::tolower(static_cast<unsigned char>(name[i])) : 0);
+        expected += hex;
+    }
+    EXPECT_EQ(toHex(c.cid), expected);
+    EXPECT_TRUE(instance->controllerIsComponent());
+    EXPECT_EQ(instance->inputChannels(), 2);
+    EXPECT_EQ(instance->outputChannels(), 2);
+    EXPECT_EQ(instance->canProcess(64), (vst2.plugin->effect()->flags & effFlagsCanDoubleReplacing) != 0);
+    EXPECT_EQ(exportedSymbols(module->path()), (std::set<std::string>{"GetPluginFactory", "ModuleEntry", "ModuleExit"}));
+    // Parameters keep their VST 2 indexes and names.
+    const int numParams = vst2.plugin->effect()->numParams;
+    const int numPrograms = vst2.plugin->effect()->numPrograms;
+    // Then the program list's parameter (where programs hold values), then the bypass.
+    ASSERT_EQ(instance->parameterCount(), numParams + (numPrograms > 1 ? 1 : 0) + 1);
+    auto bypass = instance->parameter(instance->parameterCount() - 1);
+    ASSERT_TRUE(bypass);
+    EXPECT_EQ(bypass->stepCount, 1);
+    EXPECT_TRUE(bypass->flags & ParameterInfo::kIsBypass);
+    EXPECT_EQ(instance->valueText(bypass->id, 1.0).value_or("?"), "On");
+    EXPECT_EQ(instance->textValue(bypass->id, "Off").value_or(-1), 0.0);
+    for (int i = 0; i < numParams; ++i) {
+        auto p = instance->parameter(i);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->id, static_cast<ParamID>(i));
+        EXPECT_EQ(p->title, vst2.plugin->parameterName(i));
+        EXPECT_TRUE(p->flags & ParameterInfo::kCanAutomate);
+        EXPECT_FLOAT_EQ(static_cast<float>(instance->parameterValue(p->id)), vst2.plugin->getParameter(i));
+        // The current value's text is the VST 2 display.
+        EXPECT_EQ(instance->valueText(p->id, vst2.plugin->getParameter(i)).value_or("?"), vst2.plugin->parameterDisplay(i));
+    }
+    if (numPrograms > 1) {
+        auto program = instance->parameter(numParams);
+        ASSERT_TRUE(program);
+        EXPECT_EQ(program->stepCount, numPrograms - 1);
+        EXPECT_TRUE(program->flags & ParameterInfo::kIsProgramChange);
+        for (int k = 0; k < numPrograms; ++k)
+            EXPECT_EQ(instance->valueText(program->id, double(k) / (numPrograms - 1)).value_or("?"),
+                      vst2.plugin->programNameIndexed(k).value_or("!"));
+    }
+}
+
+// The same samples as the VST 2 build for the same changes: a change at a
+// sample offset of a VST 3 block equals the VST 2 block split there.
+TEST_P(Vst3Build, ChangesAtSampleOffsetsSoundAsTheVst2BuildSplitThere) {
+    const Build& b = GetParam();
+    for (int precision : {32, 64}) {
+        if (!instance->canProcess(precision)) continue;
+        SCOPED_TRACE(precision);
+        SetUp();  // a fresh instance per precision
+        Vst2 vst2(b.vst2);
+        ASSERT_TRUE(vst2.plugin);
+        const int numParams = vst2.plugin->effect()->numParams;
+        const double rate = 48000;
+        const int block = 256;
+        vst2.plugin->dispatch(effOpen);
+        vst2.plugin->setSampleRate(static_cast<float>(rate));
+        vst2.plugin->setBlockSize(block);
+        // Designs at this rate, as the VST 3 build makes them on setup.
+        for (int pass = 0; pass < 2; ++pass)
+            for (int i = 0; i < numParams; ++i) vst2.plugin->setParameter(i, vst2.plugin->getParameter(i));
+        vst2.plugin->resume();
+        ASSERT_TRUE(instance->start(rate, block, precision));
+
+        // Blocks of noise; in some, one parameter changes at an offset.
+        std::vector<float> left = noise(1, block * 12), right = noise(2, block * 12);
+        std::mt19937 random(7);
+        for (int n = 0; n < 12; ++n) {
+            int offset = n % 3 == 0 ? -1 : static_cast<int>(random() % block);
+            int index = static_cast<int>(random() % numParams);
+            float value = (random() % 1000) / 999.0f;
+            // Leave the trigger-like parameters (a Reset) alone: they act once.
+            if (vst2.plugin->parameterName(index).find("Reset") != std::string::npos) offset = -1;
+            std::vector<double> l2(block), r2(block), l3(block), r3(block);
+            std::vector<float> f2l(left.begin() + n * block, left.begin() + (n + 1) * block);
+            std::vector<float> f2r(right.begin() + n * block, right.begin() + (n + 1) * block);
+            std::vector<float> f3l = f2l, f3r = f2r;
+            for (int i = 0; i < block; ++i) l2[i] = l3[i] = f2l[i], r2[i] = r3[i] = f2r[i];
+            if (offset >= 0) instance->setParameter(static_cast<ParamID>(index), value, offset);
+            if (precision == 64) ASSERT_EQ(instance->processStereo(l3, r3), kResultOk);
+            else ASSERT_EQ(instance->processStereo(f3l, f3r), kResultOk);
+            int split = offset >= 0 ? offset : block;
+            for (int part = 0; part < 2; ++part) {
+                int from = part ? split : 0, to = part ? block : split;
+                if (part) {
+                    if (offset < 0) break;
+                    vst2.plugin->setParameter(index, value);
+                }
+                if (to == from) continue;
+                if (precision == 64) {
+                    double* ch[2] = {l2.data() + from, r2.data() + from};
+                    vst2.plugin->processDoubleReplacing(ch, ch, to - from);
+                } else {
+                    float* ch[2] = {f2l.data() + from, f2r.data() + from};
+                    vst2.plugin->processReplacing(ch, ch, to - from);
+                }
+            }
+            for (int i = 0; i < block; ++i) {
+                if (precision == 64) {
+                    ASSERT_EQ(l3[i], l2[i]) << "block " << n << " sample " << i << " change at " << offset;
+                    ASSERT_EQ(r3[i], r2[i]) << "block " << n << " sample " << i;
+                } else {
+                    ASSERT_EQ(f3l[i], f2l[i]) << "block " << n << " sample " << i << " change at " << offset;
+                    ASSERT_EQ(f3r[i], f2r[i]) << "block " << n << " sample " << i;
+                }
+            }
+        }
+    }
+}
+
+// An empty block carries its changes into the effect; the program list's
+// parameter selects a program as the VST 2 build's setProgram does.
+TEST_P(Vst3Build, EmptyBlocksAndProgramChangesReachTheEffect) {
+    ASSERT_TRUE(instance->start(44100, 64, 32));
+    const ParamID first = 0;
+    instance->setParameter(first, 0.25);
+    float* none[2] = {nullptr, nullptr};
+    ASSERT_EQ(instance->process(none, none, 0), kResultOk);
+    auto state = instance->componentState();
+    ASSERT_TRUE(state);
+    float stored = 0;
+    std::memcpy(&stored, state->data() + 16, 4);  // tag, version, program, count, then the values
+    EXPECT_EQ(stored, 0.25f);
+
+    auto program = instance->parameter(instance->parameterCount() - 2);
+    if (!program || !(program->flags & ParameterInfo::kIsProgramChange)) return;
+    instance->setParameter(program->id, 1.0);
+    ASSERT_EQ(instance->process(none, none, 0), kResultOk);
+    state = instance->componentState();
+    int32 selected = -1;
+    std::memcpy(&selected, state->data() + 8, 4);
+    EXPECT_EQ(selected, program->stepCount);
+}
+
+// The state comes back whole in a fresh instance; a stream that is not ours
+// or is cut short anywhere is refused and changes nothing.
+TEST_P(Vst3Build, StateRoundTripsAndIsRefusedWholeWhenNotOurs) {
+    ASSERT_TRUE(instance->start(44100, 64, 32));
+    int numParams = 0;
+    for (int32 i = 0; i < instance->parameterCount(); ++i)
+        numParams += !(instance->parameter(i)->flags & (ParameterInfo::kIsProgramChange | ParameterInfo::kIsBypass));
+    for (int i = 0; i < numParams; ++i)
+        if (instance->parameter(i)->title.find("Reset") == std::string::npos) instance->setParameter(i, 0.1 + 0.8 * i / numParams);
+    float* none[2] = {nullptr, nullptr};
+    ASSERT_EQ(instance->process(none, none, 0), kResultOk);
+    auto saved = instance->componentState();
+    ASSERT_TRUE(saved);
+    ASSERT_EQ(saved->size(), 16u + 4u * numParams + 4u);  // and the bypass
+
+    std::string error;
+    auto fresh = Instance::create(module, module->classes()[0].cid, error);
+    ASSERT_TRUE(fresh) << error;
+    auto before = fresh->componentState();
+    for (size_t cut = 0; cut < saved->size(); ++cut) {
+        std::vector<char> part(saved->begin(), saved->begin() + static_cast<long>(cut));
+        EXPECT_FALSE(fresh->setComponentState(part)) << "cut at " << cut;
+    }
+    std::vector<char> wrongTag = *saved, wrongVersion = *saved, badValue = *saved, badBypass = *saved;
+    wrongTag[0] = 'X';
+    wrongVersion[4] = 2;
+    const float huge = 2.0f, half = 0.5f;
+    std::memcpy(badValue.data() + 16, &huge, 4);
+    std::memcpy(badBypass.data() + badBypass.size() - 4, &half, 4);
+    for (const auto* bad : {&wrongTag, &wrongVersion, &badValue, &badBypass}) EXPECT_FALSE(fresh->setComponentState(*bad));
+    EXPECT_EQ(fresh->componentState(), before);
+
+    ASSERT_TRUE(fresh->setComponentState(*saved));
+    EXPECT_EQ(fresh->componentState(), saved);
+    // Setting up processing afterwards (designs made again at the host's
+    // rate) keeps every value, a Reset among them.
+    ASSERT_TRUE(fresh->start(96000, 128, 32));
+    EXPECT_EQ(fresh->componentState(), saved);
+    // Its controller shows the values the state holds.
+    for (int i = 0; i < numParams; ++i) {
+        float value = 0;
+        std::memcpy(&value, saved->data() + 16 + 4 * i, 4);
+        EXPECT_EQ(fresh->parameterValue(i), value) << i;
+    }
+}
+
+// Bypass crossfades to the input and back, starting at the change's sample,
+// with no step larger than the signals' own: bypassed, the output is the
+// input; back, it is the effect's own (which kept running) to the sample.
+TEST_P(Vst3Build, BypassCrossfadesWithoutAClick) {
+    const Build& b = GetParam();
+    constexpr int kFade = 256;  // the adapter's crossfade, in frames
+    const int block = 256, blocks = 16;
+    const double rate = 48000;
+    Vst2 vst2(b.vst2);
+    ASSERT_TRUE(vst2.plugin);
+    const int numParams = vst2.plugin->effect()->numParams;
+    vst2.plugin->dispatch(effOpen);
+    vst2.plugin->setSampleRate(static_cast<float>(rate));
+    vst2.plugin->setBlockSize(block);
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < numParams; ++i) vst2.plugin->setParameter(i, vst2.plugin->getParameter(i));
+    vst2.plugin->resume();
+    vst2.plugin->setParameter(0, 0.9f);
+    ASSERT_TRUE(instance->start(rate, block, 32));
+    instance->setParameter(0, 0.9);
+    auto bypass = instance->parameter(instance->parameterCount() - 1);
+    ASSERT_TRUE(bypass && (bypass->flags & ParameterInfo::kIsBypass));
+    const long on = 4 * block + 100, off = 11 * block + 50;
+
+    std::vector<float> dry(block * blocks), wet, out;
+    for (size_t n = 0; n < dry.size(); ++n) dry[n] = 0.5f * std::sin(2 * M_PI * 440.0 * double(n) / rate);
+    wet = dry;
+    out = dry;
+    for (int k = 0; k < blocks; ++k) {
+        float* w[2] = {wet.data() + k * block, wet.data() + k * block};
+        std::vector<float> right(dry.begin() + k * block, dry.begin() + (k + 1) * block);
+        float* wr[2] = {w[0], right.data()};
+        vst2.plugin->processReplacing(wr, wr, block);
+        if (on / block == k) instance->setParameter(bypass->id, 1.0, on % block);
+        if (off / block == k) instance->setParameter(bypass->id, 0.0, off % block);
+        std::vector<float> r3(dry.begin() + k * block, dry.begin() + (k + 1) * block);
+        float* o[2] = {out.data() + k * block, r3.data()};
+        ASSERT_EQ(instance->process(o, o, block), kResultOk);
+    }
+    for (long n = 1; n < static_cast<long>(out.size()); ++n) {
+        if (n < on || n >= off + kFade) {
+            ASSERT_EQ(out[n], wet[n]) << "sample " << n;
+        } else if (n >= on + kFade - 1 && n < off) {
+            ASSERT_EQ(out[n], dry[n]) << "sample " << n;
+        }
+        const double step = std::fabs(double(out[n]) - out[n - 1]);
+        const double own = std::max(std::fabs(double(wet[n]) - wet[n - 1]), std::fabs(double(dry[n]) - dry[n - 1]));
+        ASSERT_LE(step, own + std::fabs(double(wet[n]) - dry[n]) / kFade + 1e-6) << "sample " << n;
+    }
+    // The bypass is part of the state.
+    auto state = instance->componentState();
+    ASSERT_TRUE(state);
+    float saved = -1;
+    std::memcpy(&saved, state->data() + state->size() - 4, 4);
+    EXPECT_EQ(saved, 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Suite, Vst3Build, testing::ValuesIn(kBuilds), buildName);
+
+}  // namespace
