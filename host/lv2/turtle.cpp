@@ -131,7 +131,8 @@ std::string controlPort(int index, const ControlPort& p) {
 // the URI's; an even minor number marks a release).
 std::string plugin(const PluginDescription& d) {
     std::string t = kPrefixes;
-    t += pluginUri(d) + "\n    a lv2:Plugin , lv2:" + d.lv2Class + " ;\n    doap:name " + quoted(d.name) +
+    // A plug-in is a doap:Project too, which its doap:name and maintainer describe.
+    t += pluginUri(d) + "\n    a lv2:Plugin , lv2:" + d.lv2Class + " , doap:Project ;\n    doap:name " + quoted(d.name) +
          " ;\n    doap:maintainer [ foaf:name " + quoted(d.vendor) + " ] ;\n" +
          "    lv2:minorVersion " + std::to_string(d.version / 1000 * 2) + " ;\n    lv2:microVersion " +
          std::to_string(d.version % 1000) + " ;\n    lv2:optionalFeature lv2:hardRTCapable ;\n    lv2:port ";

@@ -1,6 +1,7 @@
 // The LV2 builds of the six effects: what hosts read from the bundles, the
 // sound compared with the VST 2 builds, and the adapter driven as an LV2 host
 // drives it.
+#include <dirent.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <lv2/core/lv2.h>
@@ -10,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <regex>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -183,6 +186,54 @@ TEST_P(Lv2Bundle, TurtleParsesWithUnits) {
                       std::string::npos) << p.symbol;
         }
     }
+}
+
+// Every Turtle file of a bundle, by name, sorted.
+std::vector<std::string> turtleFiles(const std::string& bundle) {
+    std::vector<std::string> files;
+    if (DIR* d = opendir(bundle.c_str())) {
+        while (dirent* e = readdir(d)) {
+            const std::string name = e->d_name;
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".ttl") == 0) files.push_back(name);
+        }
+        closedir(d);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// lv2_validate (Debian's lv2-dev: sord_validate against the installed LV2
+// schemas) finds no error in any file of the bundle; its warnings are
+// listed in the test's output.
+TEST_P(Lv2Bundle, LV2ValidateFindsNoError) {
+    const PluginDescription& d = GetParam().description();
+    const std::string bundle = std::string(LV2_BUNDLES) + "/" + d.name + ".lv2/";
+    std::vector<std::string> files;
+    for (const auto& name : turtleFiles(bundle)) files.push_back(bundle + name);
+    ASSERT_GE(files.size(), 2u) << bundle;
+    auto r = runProgram("/usr/bin/lv2_validate", files);
+    const std::string report = r.out + r.err;
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(report, found, std::regex("Found ([0-9]+) errors among ([0-9]+) files")))
+        << report;
+    EXPECT_EQ(found[1].str(), "0") << report;
+    EXPECT_EQ(r.status, 0) << report;
+    // A finding is a line "error: ..." or "warning: ..." and the indented
+    // lines under it.
+    int warnings = 0;
+    std::string listed;
+    std::istringstream lines(report);
+    for (std::string line, kind; std::getline(lines, line);) {
+        if (line.rfind("error:", 0) == 0 || line.rfind("warning:", 0) == 0) kind = line.substr(0, line.find(':'));
+        else if (line.empty() || line[0] != ' ') kind.clear();
+        if (kind == "warning") {
+            warnings += line[0] != ' ';
+            listed += line + "\n";
+        }
+    }
+    std::printf("%s: lv2_validate: %s errors, %d warnings in %zu files\n%s", d.name, found[1].str().c_str(),
+                warnings, files.size(), listed.c_str());
+    RecordProperty("lv2_validate_warnings", warnings);
 }
 
 // lv2apply (one frame a run) through the LV2 build equals vsthost's render
