@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "host/bypass_crossfade.h"
 #include "host/entry.h"
 #include "host/vst3/abi.h"
 #include "host/vst3/parameter_facts.h"
@@ -52,8 +53,6 @@ constexpr const char* kSdkVersion = "VST 3.7 (own definitions)";
 // The program-change parameter's id: far above any VST 2 index.
 constexpr ParamID kProgramParameter = 0x70726F67;  // 'prog'
 constexpr ParamID kBypassParameter = 0x62797073;   // 'byps'
-// The bypass crossfade's length in frames (5.3 ms at 48 kHz).
-constexpr int32 kFadeFrames = 256;
 // Longest text asked of the effect; its own limits are far shorter.
 constexpr int kTextRoom = 256;
 
@@ -324,8 +323,8 @@ public:
         // The input kept for the bypass crossfade: blocks longer than this
         // are mixed in parts.
         const size_t room = static_cast<size_t>(std::clamp(setup.maxSamplesPerBlock, 64, 1 << 16));
-        for (auto& channel : dry) channel.assign(room, 0.0);
-        fade = bypassed ? 0 : kFadeFrames;
+        if (!crossfade.prepare(room)) return kOutOfMemory;
+        crossfade.jumpTo(bypassed);
         effect->dispatcher(effSetSampleRate, 0, 0, nullptr, static_cast<float>(setup.sampleRate));
         effect->dispatcher(effSetBlockSize, 0, setup.maxSamplesPerBlock, nullptr, 0.0f);
         // Every design made again at this rate, twice as the LV2 build does:
@@ -640,30 +639,9 @@ private:
     void runAs(void** in, void** out, int32 from, int32 frames) {
         Sample* const* inputs = reinterpret_cast<Sample* const*>(in);
         Sample* const* outputs = reinterpret_cast<Sample* const*>(out);
-        const int32 target = bypassed ? 0 : kFadeFrames;
-        if (fade == kFadeFrames && target == kFadeFrames) {  // the effect alone, untouched
-            Sample* i[2] = {inputs[0] + from, inputs[1] + from};
-            Sample* o[2] = {outputs[0] + from, outputs[1] + from};
-            process(i, o, frames);
-            return;
-        }
-        const int32 room = static_cast<int32>(dry[0].size());
-        for (int32 done = 0; done < frames;) {
-            const int32 n = std::min(room, frames - done);
-            Sample* i[2] = {inputs[0] + from + done, inputs[1] + from + done};
-            Sample* o[2] = {outputs[0] + from + done, outputs[1] + from + done};
-            for (int c = 0; c < 2; ++c) std::copy(i[c], i[c] + n, dry[c].begin());
-            process(i, o, n);
-            for (int32 k = 0; k < n; ++k) {
-                fade += fade < target ? 1 : fade > target ? -1 : 0;
-                if (fade == kFadeFrames) continue;  // the effect's own sample
-                const double g = double(fade) / kFadeFrames;
-                for (int c = 0; c < 2; ++c)
-                    o[c][k] = fade == 0 ? static_cast<Sample>(dry[c][k])
-                                        : static_cast<Sample>(g * double(o[c][k]) + (1.0 - g) * dry[c][k]);
-            }
-            done += n;
-        }
+        Sample* i[2] = {inputs[0] + from, inputs[1] + from};
+        Sample* o[2] = {outputs[0] + from, outputs[1] + from};
+        crossfade.run(i, o, frames, bypassed, [this](Sample** a, Sample** b, int32 n) { process(a, b, n); });
     }
 
     void process(float** i, float** o, int32 n) { effect->processReplacing(i, o, n); }
@@ -678,12 +656,10 @@ private:
     int32 sampleSize = kSample32;
     int32 cursor[kMostQueues] = {};
     // The bypass: wanted (audio thread, and read by getState), restored by
-    // setState for the next block, and the crossfade's position (audio
-    // thread; kFadeFrames: the effect alone, 0: the input alone).
+    // setState for the next block, and its crossfade (audio thread).
     std::atomic<bool> bypassed{false};
     std::atomic<int> pendingBypass{-1};
-    int32 fade = kFadeFrames;
-    std::vector<double> dry[2];
+    BypassCrossfade crossfade;
 };
 
 VstIntPtr privateHost(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float opt) {
