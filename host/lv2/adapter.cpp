@@ -2,7 +2,9 @@
 // through a private host callback, with no editor opened. Each control port
 // whose value changed since the last run is turned into the normalised value
 // the VST 2 build would receive and handed to setParameter, in port order,
-// before the block is processed.
+// before the block is processed. The last port, lv2:enabled, is the host's
+// bypass: at 0 the output crossfades to the input while the effect runs on,
+// and back when set above 0; while enabled the output is the effect's own.
 //
 // Threads, as LV2 has them: instantiate, activate, deactivate and cleanup on
 // the host's instantiation thread; connect_port and run on its audio thread,
@@ -16,6 +18,7 @@
 #include <new>
 #include <string>
 
+#include "host/bypass_crossfade.h"
 #include "host/entry.h"
 #include "host/lv2/description.h"
 
@@ -37,7 +40,14 @@ struct Instance {
     const float** controls = nullptr;  // numPorts connections
     float* applied = nullptr;          // the value last applied per port
     bool* seen = nullptr;              // whether a value was applied yet
+    const float* enabled = nullptr;    // the bypass port's connection
+    bool bypassed = false;             // as the bypass port last said
+    bool fresh = true;                 // activated, no samples yet: no fade
+    BypassCrossfade crossfade;
 };
+
+// Frames of input the crossfade keeps; longer runs are mixed in parts.
+constexpr size_t kCrossfadeRoom = 1024;
 
 void destroy(Instance* instance) {
     if (!instance) return;
@@ -61,6 +71,7 @@ LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char*, const LV
         instance->controls = new const float*[d.numPorts]();
         instance->applied = new float[d.numPorts]();
         instance->seen = new bool[d.numPorts]();
+        if (!instance->crossfade.prepare(kCrossfadeRoom)) throw std::bad_alloc();
         oome = false;
         instance->effect = createEffectInstance(privateHost);
     } catch (...) {
@@ -84,10 +95,14 @@ void connectPort(LV2_Handle handle, uint32_t port, void* data) noexcept {
         instance->audio[port] = static_cast<float*>(data);
     else if (port - lv2desc::kAudioPorts < static_cast<uint32_t>(instance->description->numPorts))
         instance->controls[port - lv2desc::kAudioPorts] = static_cast<const float*>(data);
+    else if (port == static_cast<uint32_t>(lv2desc::enabledPortIndex(*instance->description)))
+        instance->enabled = static_cast<const float*>(data);
 }
 
 void activate(LV2_Handle handle) noexcept {
-    static_cast<Instance*>(handle)->effect->dispatcher(effMainsChanged, 0, 1, nullptr, 0.0f);
+    Instance& instance = *static_cast<Instance*>(handle);
+    instance.fresh = true;
+    instance.effect->dispatcher(effMainsChanged, 0, 1, nullptr, 0.0f);
 }
 
 void deactivate(LV2_Handle handle) noexcept {
@@ -115,20 +130,38 @@ void applyControls(Instance& instance) {
     }
 }
 
+// Audio thread: the bypass port's value. Above 0 the effect plays; 0 or
+// below (values below 0 are reserved and mean bypassed) its input passes; a
+// value that is not a number, or no connection, changes nothing.
+void applyEnabled(Instance& instance) {
+    if (!instance.enabled) return;
+    const float value = *instance.enabled;
+    if (std::isnan(value)) return;
+    instance.bypassed = !(value > 0.0f);
+}
+
 void run(LV2_Handle handle, uint32_t frames) noexcept {
     Instance& instance = *static_cast<Instance*>(handle);
     applyControls(instance);
+    applyEnabled(instance);
     for (float* buffer : instance.audio)
         if (!buffer) return;
+    // The first samples after activation start where the port says, unfaded.
+    if (instance.fresh && frames > 0) {
+        instance.crossfade.jumpTo(instance.bypassed);
+        instance.fresh = false;
+    }
     float* inputs[2] = {instance.audio[0], instance.audio[1]};
     float* outputs[2] = {instance.audio[2], instance.audio[3]};
+    AudioEffect& effect = *instance.effect;
+    auto process = [&effect](float** in, float** out, int32_t n) { effect.processReplacing(in, out, n); };
     // The effect counts frames in a signed 32-bit integer.
     constexpr uint32_t kMostFrames = 1u << 30;
     for (uint32_t done = 0; done < frames;) {
         const uint32_t n = frames - done < kMostFrames ? frames - done : kMostFrames;
         float* in[2] = {inputs[0] + done, inputs[1] + done};
         float* out[2] = {outputs[0] + done, outputs[1] + done};
-        instance.effect->processReplacing(in, out, static_cast<VstInt32>(n));
+        instance.crossfade.run(in, out, static_cast<int32_t>(n), instance.bypassed, process);
         done += n;
     }
 }

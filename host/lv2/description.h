@@ -99,8 +99,9 @@ struct PluginDescription {
     int version;           // the vendor version, 1000 for 1.0.0
     const ControlPort* ports;
     int numPorts;
-    // The programs as presets: presetCount presets named "<presetName> <n>"
-    // (n from 1), each holding every port's default. 0 when programs hold no values.
+    // The programs as presets, each holding every control port's default:
+    // presetCount presets named "<presetName> <n>" (n from 1), or, for a
+    // single program, one named presetName.
     int presetCount;
     const char* presetName;
 };
@@ -116,8 +117,36 @@ inline float normalisedValue(const ControlPort& port, float control) {
 
 // Where every URI of ours lives.
 inline constexpr const char* kUriBase = "http://joralt.audio/lv2/";
-// Audio ports come first: inputs 0 and 1, outputs 2 and 3; control ports follow.
+
+// Audio ports come first: inputs 0 and 1, outputs 2 and 3; the control ports
+// follow, then the enabled port. Every symbol never changes once released.
 inline constexpr int kAudioPorts = 4;
+
+struct AudioPort {
+    const char* symbol;
+    const char* name;
+    bool input;
+    bool left;  // the left channel of its stereo group, else the right
+};
+
+inline constexpr AudioPort kAudio[kAudioPorts] = {
+    {"in_l", "Left In", true, true},
+    {"in_r", "Right In", true, false},
+    {"out_l", "Left Out", false, true},
+    {"out_r", "Right Out", false, false},
+};
+
+// The stereo groups the audio ports form: the plug-in's main input and main
+// output. Group symbols share the ports' namespace.
+inline constexpr const char* kInputGroupSymbol = "in";
+inline constexpr const char* kOutputGroupSymbol = "out";
+
+// The last port, after the control ports: the host's bypass (lv2:enabled
+// designation). Above 0 the effect plays; 0 or below its input passes
+// through; a change crossfades between the two. Not a parameter of the effect.
+inline constexpr const char* kEnabledSymbol = "enabled";
+inline constexpr const char* kEnabledName = "Enabled";
+inline constexpr int enabledPortIndex(const PluginDescription& d) { return kAudioPorts + d.numPorts; }
 
 }  // namespace lv2desc
 

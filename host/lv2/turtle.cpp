@@ -45,8 +45,13 @@ std::string presetUri(const PluginDescription& d, int n) {
     return std::string("<") + lv2desc::kUriBase + d.uriName + "#preset" + std::to_string(n) + ">";
 }
 
+// A single program's preset is named as the program; several are numbered.
 std::string presetName(const PluginDescription& d, int n) {
-    return std::string(d.presetName) + " " + std::to_string(n);
+    return d.presetCount == 1 ? std::string(d.presetName) : std::string(d.presetName) + " " + std::to_string(n);
+}
+
+std::string groupUri(const PluginDescription& d, const char* symbol) {
+    return std::string("<") + lv2desc::kUriBase + d.uriName + "#" + symbol + ">";
 }
 
 bool consistent(const PluginDescription& d) {
@@ -67,6 +72,11 @@ bool consistent(const PluginDescription& d) {
             if (!((*c >= 'a' && *c <= 'z') || (*c >= '0' && *c <= '9') || *c == '_')) fail(p, "symbol not [a-z0-9_]");
         for (int j = 0; j < i; ++j)
             if (std::strcmp(d.ports[j].symbol, p.symbol) == 0) fail(p, "symbol used twice");
+        // Audio ports, groups and the enabled port share the namespace.
+        for (const char* other : {lv2desc::kAudio[0].symbol, lv2desc::kAudio[1].symbol, lv2desc::kAudio[2].symbol,
+                                  lv2desc::kAudio[3].symbol, lv2desc::kInputGroupSymbol,
+                                  lv2desc::kOutputGroupSymbol, lv2desc::kEnabledSymbol})
+            if (std::strcmp(other, p.symbol) == 0) fail(p, "symbol taken by an audio port, a group or the bypass");
         const float lo = p.toNormalised(p.minimum), hi = p.toNormalised(p.maximum);
         if (!std::isfinite(lo) || !std::isfinite(hi)) fail(p, "mapping not finite at the range's ends");
     }
@@ -77,6 +87,7 @@ const char* kPrefixes =
     "@prefix doap:   <http://usefulinc.com/ns/doap#> .\n"
     "@prefix foaf:   <http://xmlns.com/foaf/0.1/> .\n"
     "@prefix lv2:    <http://lv2plug.in/ns/lv2core#> .\n"
+    "@prefix pg:     <http://lv2plug.in/ns/ext/port-groups#> .\n"
     "@prefix pprops: <http://lv2plug.in/ns/ext/port-props#> .\n"
     "@prefix pset:   <http://lv2plug.in/ns/ext/presets#> .\n"
     "@prefix rdf:    <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
@@ -93,10 +104,32 @@ std::string manifest(const PluginDescription& d) {
     return t;
 }
 
-std::string audioPort(int index, bool input, const char* symbol, const char* name) {
-    return std::string("[\n        a lv2:AudioPort , lv2:") + (input ? "InputPort" : "OutputPort") +
-           " ;\n        lv2:index " + std::to_string(index) + " ;\n        lv2:symbol " + quoted(symbol) +
-           " ;\n        lv2:name " + quoted(name) + " ;\n    ]";
+// An audio port, the left or right channel of the main input or output group.
+std::string audioPort(const PluginDescription& d, int index) {
+    const lv2desc::AudioPort& p = lv2desc::kAudio[index];
+    return std::string("[\n        a lv2:AudioPort , lv2:") + (p.input ? "InputPort" : "OutputPort") +
+           " ;\n        lv2:index " + std::to_string(index) + " ;\n        lv2:symbol " + quoted(p.symbol) +
+           " ;\n        lv2:name " + quoted(p.name) + " ;\n        pg:group " +
+           groupUri(d, p.input ? lv2desc::kInputGroupSymbol : lv2desc::kOutputGroupSymbol) +
+           " ;\n        lv2:designation " + (p.left ? "pg:left" : "pg:right") + " ;\n    ]";
+}
+
+// The stereo groups of the audio ports; the output is the input's result.
+std::string portGroups(const PluginDescription& d) {
+    const std::string in = groupUri(d, lv2desc::kInputGroupSymbol), out = groupUri(d, lv2desc::kOutputGroupSymbol);
+    return in + "\n    a pg:StereoGroup , pg:InputGroup ;\n    lv2:name \"Input\" ;\n    lv2:symbol " +
+           quoted(lv2desc::kInputGroupSymbol) + " .\n\n" + out +
+           "\n    a pg:StereoGroup , pg:OutputGroup ;\n    lv2:name \"Output\" ;\n    lv2:symbol " +
+           quoted(lv2desc::kOutputGroupSymbol) + " ;\n    pg:source " + in + " .\n\n";
+}
+
+// The host's bypass: on (1) by default, a toggle the host shows as its own.
+std::string enabledPort(int index) {
+    return "[\n        a lv2:ControlPort , lv2:InputPort ;\n        lv2:index " + std::to_string(index) +
+           " ;\n        lv2:symbol " + quoted(lv2desc::kEnabledSymbol) + " ;\n        lv2:name " +
+           quoted(lv2desc::kEnabledName) +
+           " ;\n        lv2:default 1.0 ;\n        lv2:minimum 0.0 ;\n        lv2:maximum 1.0 ;\n"
+           "        lv2:designation lv2:enabled ;\n        lv2:portProperty lv2:toggled ;\n    ]";
 }
 
 std::string controlPort(int index, const ControlPort& p) {
@@ -135,11 +168,13 @@ std::string plugin(const PluginDescription& d) {
     t += pluginUri(d) + "\n    a lv2:Plugin , lv2:" + d.lv2Class + " , doap:Project ;\n    doap:name " + quoted(d.name) +
          " ;\n    doap:maintainer [ foaf:name " + quoted(d.vendor) + " ] ;\n" +
          "    lv2:minorVersion " + std::to_string(d.version / 1000 * 2) + " ;\n    lv2:microVersion " +
-         std::to_string(d.version % 1000) + " ;\n    lv2:optionalFeature lv2:hardRTCapable ;\n    lv2:port ";
-    t += audioPort(0, true, "in_l", "Left In") + " , " + audioPort(1, true, "in_r", "Right In") + " , " +
-         audioPort(2, false, "out_l", "Left Out") + " , " + audioPort(3, false, "out_r", "Right Out");
+         std::to_string(d.version % 1000) + " ;\n    lv2:optionalFeature lv2:hardRTCapable ;\n    pg:mainInput " +
+         groupUri(d, lv2desc::kInputGroupSymbol) + " ;\n    pg:mainOutput " +
+         groupUri(d, lv2desc::kOutputGroupSymbol) + " ;\n    lv2:port ";
+    for (int i = 0; i < lv2desc::kAudioPorts; ++i) t += std::string(i ? " , " : "") + audioPort(d, i);
     for (int i = 0; i < d.numPorts; ++i) t += " , " + controlPort(lv2desc::kAudioPorts + i, d.ports[i]);
-    return t + " .\n";
+    t += " , " + enabledPort(lv2desc::enabledPortIndex(d)) + " .\n\n";
+    return t + portGroups(d);
 }
 
 std::string presets(const PluginDescription& d) {

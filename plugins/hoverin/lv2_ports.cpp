@@ -14,7 +14,7 @@ const lv2desc::PluginDescription& lv2Description() {
     };
     static const lv2desc::ControlPorts<kNumParams> ports(kSymbols, kParameters);
     static const lv2desc::PluginDescription description{
-        "Hoverin", "hoverin", "PhaserPlugin", "Joralt", 1000, ports.port, kNumParams, 0, nullptr};
+        "Hoverin", "hoverin", "PhaserPlugin", "Joralt", 1000, ports.port, kNumParams, 1, "Default"};
     return description;
 }
 

@@ -146,12 +146,39 @@ TEST_P(Lv2Bundle, LilvReadsEveryPortAsDeclared) {
             EXPECT_NE(port.find("port-props#logarithmic"), std::string::npos) << port;
         }
     }
-    auto presets = info.out.find("Presets:");
-    if (d.presetCount > 0) {
-        ASSERT_NE(presets, std::string::npos);
-        for (int n = 1; n <= d.presetCount; ++n)
-            EXPECT_NE(info.out.find(std::string(d.presetName) + " " + std::to_string(n) + "\n", presets),
-                      std::string::npos) << n;
+    // The audio ports in their stereo groups, then the bypass.
+    for (int i = 0; i < lv2desc::kAudioPorts; ++i) {
+        const lv2desc::AudioPort& p = lv2desc::kAudio[i];
+        const size_t at = info.out.find("Port " + std::to_string(i) + ":");
+        ASSERT_NE(at, std::string::npos);
+        const std::string port = info.out.substr(at, info.out.find("\tPort ", at + 6) - at);
+        EXPECT_NE(port.find("Symbol:      " + std::string(p.symbol) + "\n"), std::string::npos) << port;
+        EXPECT_NE(port.find("Group:       " + uriOf(d) + "#" + (p.input ? "in" : "out") + "\n"), std::string::npos)
+            << port;
+        EXPECT_NE(port.find(std::string("Designation: http://lv2plug.in/ns/ext/port-groups#") +
+                            (p.left ? "left" : "right") + "\n"),
+                  std::string::npos) << port;
+    }
+    {
+        const std::string block = "Port " + std::to_string(lv2desc::enabledPortIndex(d)) + ":";
+        const size_t at = info.out.find(block);
+        ASSERT_NE(at, std::string::npos) << block;
+        const std::string port = info.out.substr(at);
+        EXPECT_EQ(port.find("\tPort ", block.size()), std::string::npos) << "the bypass is not the last port";
+        EXPECT_NE(port.find("Symbol:      enabled\n"), std::string::npos) << port;
+        EXPECT_NE(port.find("Designation: http://lv2plug.in/ns/lv2core#enabled\n"), std::string::npos) << port;
+        EXPECT_NE(port.find("Default:     1.000000"), std::string::npos) << port;
+        EXPECT_NE(port.find("lv2core#toggled"), std::string::npos) << port;
+    }
+    // Every plug-in's programs as presets: a single one under its name, more
+    // numbered after theirs.
+    const auto presets = info.out.find("Presets:");
+    ASSERT_GT(d.presetCount, 0);
+    ASSERT_NE(presets, std::string::npos);
+    for (int n = 1; n <= d.presetCount; ++n) {
+        const std::string name =
+            d.presetCount == 1 ? std::string(d.presetName) : std::string(d.presetName) + " " + std::to_string(n);
+        EXPECT_NE(info.out.find(" " + name + "\n", presets), std::string::npos) << name;
     }
     auto list = runProgram("/usr/bin/lv2ls", {}, lv2Environment());
     EXPECT_NE(list.out.find(uriOf(d) + "\n"), std::string::npos) << list.out;
@@ -161,12 +188,27 @@ TEST_P(Lv2Bundle, LilvReadsEveryPortAsDeclared) {
     EXPECT_EQ(symbols.out.substr(symbols.out.find(' ') + 1), "T lv2_descriptor\n") << symbols.out;
 }
 
-// Every Turtle file parses, and each port's unit is the one declared.
+// Every Turtle file of a bundle, by name, sorted.
+std::vector<std::string> turtleFiles(const std::string& bundle) {
+    std::vector<std::string> files;
+    if (DIR* d = opendir(bundle.c_str())) {
+        while (dirent* e = readdir(d)) {
+            const std::string name = e->d_name;
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".ttl") == 0) files.push_back(name);
+        }
+        closedir(d);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Every Turtle file parses, each port's unit is the one declared, and the
+// presets hold the defaults.
 TEST_P(Lv2Bundle, TurtleParsesWithUnits) {
     const PluginDescription& d = GetParam().description();
     const std::string bundle = std::string(LV2_BUNDLES) + "/" + d.name + ".lv2/";
-    std::vector<std::string> files = {"manifest.ttl", std::string(d.name) + ".ttl"};
-    if (d.presetCount > 0) files.push_back("presets.ttl");
+    const std::vector<std::string> files = turtleFiles(bundle);
+    ASSERT_GE(files.size(), 3u) << "manifest.ttl, " << d.name << ".ttl and presets.ttl at least";
     std::string triples;
     for (const auto& file : files) {
         auto r = runProgram("/usr/bin/serdi", {"-i", "turtle", "-o", "ntriples", bundle + file});
@@ -186,20 +228,24 @@ TEST_P(Lv2Bundle, TurtleParsesWithUnits) {
                       std::string::npos) << p.symbol;
         }
     }
-}
-
-// Every Turtle file of a bundle, by name, sorted.
-std::vector<std::string> turtleFiles(const std::string& bundle) {
-    std::vector<std::string> files;
-    if (DIR* d = opendir(bundle.c_str())) {
-        while (dirent* e = readdir(d)) {
-            const std::string name = e->d_name;
-            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".ttl") == 0) files.push_back(name);
-        }
-        closedir(d);
+    // Each preset sets every port a program holds (the triggers and the
+    // bypass are no part of one) to its default.
+    const std::string presets = tooltest::slurp(bundle + "presets.ttl");
+    auto count = [&](const std::string& text) {
+        int n = 0;
+        for (size_t at = presets.find(text); at != std::string::npos; at = presets.find(text, at + 1)) ++n;
+        return n;
+    };
+    for (int i = 0; i < d.numPorts; ++i) {
+        const ControlPort& p = d.ports[i];
+        char value[64];
+        std::snprintf(value, sizeof value, "%.9g", static_cast<double>(p.defaultValue));
+        std::string decimal = value;
+        if (decimal.find_first_of(".eE") == std::string::npos) decimal += ".0";
+        const std::string entry = "[ lv2:symbol \"" + std::string(p.symbol) + "\" ; pset:value " + decimal + " ]";
+        EXPECT_EQ(count(entry), p.kind == ControlKind::trigger ? 0 : d.presetCount) << entry;
     }
-    std::sort(files.begin(), files.end());
-    return files;
+    EXPECT_EQ(count("\"enabled\""), 0);
 }
 
 // lv2_validate (Debian's lv2-dev: sord_validate against the installed LV2
@@ -353,6 +399,8 @@ public:
             controls[static_cast<size_t>(i)] = d.ports[i].defaultValue;
             descriptor->connect_port(handle, static_cast<uint32_t>(lv2desc::kAudioPorts + i), &controls[static_cast<size_t>(i)]);
         }
+        // Connected as every host connects it, at its default (the effect plays).
+        descriptor->connect_port(handle, static_cast<uint32_t>(lv2desc::enabledPortIndex(d)), &enabled);
         descriptor->activate(handle);
     }
     ~Instance() {
@@ -381,6 +429,7 @@ public:
     const LV2_Descriptor* descriptor = nullptr;
     LV2_Handle handle = nullptr;
     std::vector<float> controls;
+    float enabled = 1.0f;  // the bypass port: 0 bypasses
 };
 
 // A stereo test signal: two unrelated tones with a little noise.
@@ -506,8 +555,127 @@ TEST_P(Lv2Adapter, BadControlValuesAndInPlaceBuffers) {
     EXPECT_EQ(left, reference);
 }
 
+// The bypass crossfade's length in frames.
+constexpr size_t kFade = 256;
+
+// Both channels of the test signal, as render lays out its output.
+std::vector<float> input(size_t frames) {
+    auto both = signal(frames, 0), right = signal(frames, 1);
+    both.insert(both.end(), right.begin(), right.end());
+    return both;
+}
+
+// No click: from each sample to the next the output (both channels, as
+// render lays them out) moves no further than the larger of the effect's
+// and the input's own steps plus the fade's one step of their difference.
+void expectNoStepBeyondTheSignals(const std::vector<float>& out, const std::vector<float>& wet,
+                                  const std::vector<float>& dry, size_t frames) {
+    ASSERT_EQ(out.size(), 2 * frames);
+    int reported = 0;
+    for (size_t c = 0; c < 2; ++c)
+        for (size_t n = c * frames + 1; n < (c + 1) * frames; ++n) {
+            const double step = std::fabs(double(out[n]) - out[n - 1]);
+            const double own = std::max(std::fabs(double(wet[n]) - wet[n - 1]), std::fabs(double(dry[n]) - dry[n - 1]));
+            const double bound = own + std::fabs(double(wet[n - 1]) - dry[n - 1]) / kFade + 1e-6;
+            if (step > bound && reported++ < 5)
+                ADD_FAILURE() << "channel " << c << " frame " << n - c * frames << ": step " << step << " > " << bound;
+        }
+}
+
+// The bypass port (lv2:enabled). Enabled throughout, the output is the one
+// the adapter gave before it had the port (left unconnected). Bypassed from
+// the first run, it is the input. Bypassed later it crossfades to the input
+// in 256 frames and stays there (a value that is not a number, or below 0,
+// keeps it bypassed); enabled again (any value above 0) it crossfades back
+// to the effect, which ran on meanwhile, and is then the never-bypassed
+// output to the sample. No step anywhere is larger than the signals' own.
+// In place as with separate buffers.
+TEST_P(Lv2Adapter, BypassFadesOutAndBackWithoutAClick) {
+    const Row& row = GetParam();
+    constexpr size_t kFrames = 4000;
+    const std::vector<uint32_t> blocks = {100};
+    const auto dry = input(kFrames);
+    const auto wet = render(row, 48000.0, blocks, kFrames, row.setting);
+    ASSERT_EQ(wet.size(), 2 * kFrames);
+    ASSERT_NE(wet, dry);
+    EXPECT_EQ(render(row, 48000.0, blocks, kFrames, [&](Instance& i, int b) {
+                  if (b > 0) return;
+                  i.set(row.setting);
+                  i.descriptor->connect_port(i.handle, static_cast<uint32_t>(lv2desc::enabledPortIndex(i.d)), nullptr);
+              }),
+              wet);
+
+    EXPECT_EQ(render(row, 48000.0, blocks, kFrames, [&](Instance& i, int b) {
+                  if (b == 0) i.set(row.setting), i.enabled = 0.0f;
+              }),
+              dry);
+
+    const size_t off = 400, on = 2000;  // blocks 4 and 20
+    auto switching = [&](Instance& i, int b) {
+        if (b == 0) i.set(row.setting);
+        if (b == 4) i.enabled = 0.0f;
+        if (b == 10) i.enabled = std::numeric_limits<float>::quiet_NaN();
+        if (b == 14) i.enabled = -1.0f;
+        if (b == 20) i.enabled = 0.5f;
+    };
+    const auto out = render(row, 48000.0, blocks, kFrames, switching);
+    ASSERT_EQ(out.size(), 2 * kFrames);
+    for (size_t c = 0; c < 2; ++c)
+        for (size_t n = 0; n < kFrames; ++n) {
+            const size_t k = c * kFrames + n;
+            if (n < off || n >= on + kFade - 1) ASSERT_EQ(out[k], wet[k]) << "channel " << c << " frame " << n;
+            else if (n >= off + kFade - 1 && n < on) ASSERT_EQ(out[k], dry[k]) << "channel " << c << " frame " << n;
+            else ASSERT_NE(out[k], wet[k]) << "fading: channel " << c << " frame " << n;
+        }
+    expectNoStepBeyondTheSignals(out, wet, dry, kFrames);
+
+    Instance inPlace(row, 48000.0);
+    ASSERT_TRUE(inPlace.ready());
+    auto left = signal(kFrames, 0), right = signal(kFrames, 1);
+    for (size_t done = 0, b = 0; done < kFrames; done += 100, ++b) {
+        switching(inPlace, static_cast<int>(b));
+        inPlace.run(left.data() + done, right.data() + done, left.data() + done, right.data() + done, 100);
+    }
+    left.insert(left.end(), right.begin(), right.end());
+    EXPECT_EQ(left, out);
+}
+
+// Bypass automated at every block, of lengths from 1 frame to more than the
+// crossfade keeps at once, to values on, off and neither: never a step
+// larger than the signals' own, never a value that is not finite, and once
+// enabled for longer than a fade the effect's own output again.
+TEST_P(Lv2Adapter, BypassAutomatedEveryBlock) {
+    const Row& row = GetParam();
+    constexpr size_t kFrames = 12000;
+    const std::vector<uint32_t> blocks = {64, 1, 300, 7, 2000, 128, 0, 255, 33};
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<float> values = {0.0f, 1.0f, 0.0f, 0.5f, -1.0f, nan, 1e30f, 0.0f, 1.0f, 1.0f, 0.0f};
+    const auto dry = input(kFrames);
+    const auto wet = render(row, 48000.0, blocks, kFrames, row.setting);
+    // The last 2000-frame block and what follows it play enabled.
+    size_t lastLong = 0;
+    for (size_t done = 0, b = 0; done < kFrames; done += blocks[b % blocks.size()], ++b)
+        if (blocks[b % blocks.size()] == 2000) lastLong = done;
+    ASSERT_GT(lastLong, 0u);
+    const auto out = render(row, 48000.0, blocks, kFrames, [&](Instance& i, int b) {
+        if (b == 0) i.set(row.setting);
+        i.enabled = values[static_cast<size_t>(b) % values.size()];
+        size_t done = 0;
+        for (int k = 0; k < b; ++k) done += blocks[static_cast<size_t>(k) % blocks.size()];
+        if (done >= lastLong) i.enabled = 1.0f;
+    });
+    ASSERT_EQ(out.size(), 2 * kFrames);
+    EXPECT_TRUE(allFinite(out));
+    expectNoStepBeyondTheSignals(out, wet, dry, kFrames);
+    for (size_t c = 0; c < 2; ++c)
+        for (size_t n = lastLong + kFade; n < kFrames; ++n)
+            ASSERT_EQ(out[c * kFrames + n], wet[c * kFrames + n]) << "channel " << c << " frame " << n;
+    EXPECT_NE(std::vector<float>(out.begin(), out.begin() + static_cast<long>(lastLong)),
+              std::vector<float>(wet.begin(), wet.begin() + static_cast<long>(lastLong)));
+}
+
 // In run the adapter allocates nothing, takes no lock and makes no system
-// call, while every control port changes from block to block.
+// call, while every control port and the bypass change from block to block.
 TEST_P(Lv2Adapter, RunMakesNoForbiddenCall) {
     const Row& row = GetParam();
     const PluginDescription& d = row.description();
@@ -535,6 +703,8 @@ TEST_P(Lv2Adapter, RunMakesNoForbiddenCall) {
                                                      : std::round(port.minimum + t * (port.maximum - port.minimum));
             if (b % 5 == 4) instance.controls[static_cast<size_t>(p)] = std::numeric_limits<float>::quiet_NaN();
         }
+        // The bypass switched now and then, mid-fade too.
+        instance.enabled = (b / 3) % 2 == 0 ? 1.0f : 0.0f;
         realtime::enterAudio();
         instance.run(left.data(), right.data(), outL.data(), outR.data(), b % 3 == 0 ? 0 : kBlock);
         realtime::leaveAudio();
@@ -592,8 +762,10 @@ TEST(Lv2Trigger, ResetActsOnceWhenSet) {
 
 namespace {
 
-// Port symbols are what a host saves a session and a preset by: once
-// released they never change, and each names the parameter it always did.
+// Port symbols are what a host saves a session and a preset by, and port
+// indexes what it connects: once released neither changes. As lilv reads
+// them from each built bundle: the audio ports, the control ports (each the
+// parameter of its position) and the bypass last; the groups keep theirs.
 TEST(Lv2Symbols, NeverChange) {
     const std::vector<std::pair<std::string, std::vector<std::string>>> released = {
         {"Tarn", {"low_freq", "mid_freq", "high_freq", "low_q", "mid_q", "high_q", "low_gain", "mid_gain",
@@ -608,6 +780,31 @@ TEST(Lv2Symbols, NeverChange) {
         {"Hoverin", {"dry_wet", "feedback", "rate", "range", "frequency", "out_gain"}},
         {"Ilvane", {"low_gain", "high_gain", "reset"}},
     };
+    const std::vector<std::string> audio = {"in_l", "in_r", "out_l", "out_r"};
+    EXPECT_STREQ(lv2desc::kInputGroupSymbol, "in");
+    EXPECT_STREQ(lv2desc::kOutputGroupSymbol, "out");
+    for (const auto& [name, controls] : released) {
+        SCOPED_TRACE(name);
+        const PluginDescription& d = rowNamed(name).description();
+        std::vector<std::string> all = audio;
+        all.insert(all.end(), controls.begin(), controls.end());
+        all.push_back("enabled");
+        auto info = runProgram("/usr/bin/lv2info", {uriOf(d)}, lv2Environment());
+        ASSERT_EQ(info.status, 0) << info.err;
+        // Each "Port N:" block names its symbol in a line "Symbol: ...".
+        std::vector<std::string> read;
+        std::istringstream lines(info.out);
+        for (std::string line; std::getline(lines, line);) {
+            std::smatch m;
+            if (std::regex_match(line, m, std::regex("\tPort ([0-9]+):"))) {
+                EXPECT_EQ(std::stoul(m[1]), read.size()) << "ports out of order";
+                read.emplace_back();
+            } else if (!read.empty() && std::regex_match(line, m, std::regex("\t\tSymbol: +(\\S+)"))) {
+                read.back() = m[1];
+            }
+        }
+        EXPECT_EQ(read, all);
+    }
     for (const auto& [name, symbols] : released) {
         const PluginDescription& d = rowNamed(name).description();
         ASSERT_EQ(d.numPorts, static_cast<int>(symbols.size())) << name;
