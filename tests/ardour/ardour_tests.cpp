@@ -124,6 +124,7 @@ std::map<std::string, std::string> scannerRecord(const ArdourHome& home) {
 struct SessionRun {
     std::string session;
     std::vector<float> parameters;
+    int enabled = -1;  // whether Ardour had the plug-in enabled (1) or bypassed (0); -1: not told
     long silence = -1;
     std::string log;
 };
@@ -153,6 +154,9 @@ SessionRun runSession(const ArdourHome& home, const std::string& name, const std
                 if (std::stoul((*it)[1]) != run.parameters.size()) return run;  // out of order
                 run.parameters.push_back(std::strtof((*it)[2].str().c_str(), nullptr));
             }
+            std::smatch enabled;
+            if (std::regex_search(r.out, enabled, std::regex("enabled = (true|false)")))
+                run.enabled = enabled[1] == "true" ? 1 : 0;
             run.silence = std::stol(m[1]);
             return run;
         }
@@ -597,5 +601,119 @@ TEST_P(ArdourLv2Host, ASessionExportMatchesTheVst2Build) {
 INSTANTIATE_TEST_SUITE_P(Plugins, ArdourLv2Host, testing::ValuesIn(kLv2Cases),
                          [](const testing::TestParamInfo<Lv2Case>& info) { return std::string(info.param.name); });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ArdourLv2Host);
+
+// An LV2 session saved with the plug-in bypassed and ports off their defaults.
+struct Lv2ReopenCase {
+    const char* name;
+    const lv2desc::PluginDescription& (*description)();
+    const char* vstLibrary;  // the VST 2 build vsthost renders for comparison
+    std::vector<std::pair<const char*, float>> sets;  // port symbol, value in its units
+    int slack = 0;  // as in Lv2Case
+};
+
+const std::vector<Lv2ReopenCase> kLv2ReopenCases = {
+#ifdef ARDOUR_LV2_BUNDLES
+    {"Tarn", tarn::lv2Description, ARDOUR_PLUGIN_Tarn,
+     {{"low_freq", 150.0f}, {"mid_q", 2.5f}, {"mid_gain", 6.0f}, {"high_gain", -4.5f}, {"limiter", 1.0f}}},
+    {"Vesk", vesk::lv2Description, ARDOUR_PLUGIN_Vesk,
+     {{"input", -3.0f}, {"band_63", 7.5f}, {"band_1000", -6.0f}, {"output", 2.0f}}},
+    {"Faroll", faroll::lv2Description, ARDOUR_PLUGIN_Faroll,
+     {{"low_gain", -9.0f}, {"high_gain", 3.0f}, {"mid_cut", 1.0f}, {"mid_freq", 1500.0f}}},
+    {"Gelmira", gelmira::lv2Description, ARDOUR_PLUGIN_Gelmira,
+     {{"hp_in", 60.0f}, {"root_pitch", 33.0f}, {"root_gain", 1.5f}, {"dry_wet", 80.0f}}},
+    {"Hoverin", hoverin::lv2Description, ARDOUR_PLUGIN_Hoverin,
+     {{"dry_wet", 70.0f}, {"feedback", 40.0f}, {"rate", 6.0f}, {"frequency", 300.0f}}, 4},
+    {"Ilvane", ilvane::lv2Description, ARDOUR_PLUGIN_Ilvane, {{"low_gain", 7.5f}, {"high_gain", -3.25f}}},
+#endif
+};
+
+void PrintTo(const Lv2ReopenCase& c, std::ostream* os) { *os << c.name; }
+
+class ArdourLv2Reopen : public testing::TestWithParam<Lv2ReopenCase> {};
+
+// Ardour's own bypass switch drives the lv2:enabled port. A session saved
+// with the plug-in bypassed and ports off their defaults exports the probe
+// signal untouched; reopened in a new process it is still bypassed, with
+// every port's value, and exports the signal untouched again; reopened and
+// switched on, it plays at the saved values: its export is vsthost's render
+// of the VST 2 build at them.
+TEST_P(ArdourLv2Reopen, ASessionSavedBypassedComesBackBypassedWithItsValues) {
+    if (!ardourInstalled()) FAIL() << "Ardour 7 is not installed (apt-get install ardour)";
+    const Lv2ReopenCase& c = GetParam();
+    const lv2desc::PluginDescription& d = c.description();
+    auto controlOf = [&](const char* symbol) {
+        for (int i = 0; i < d.numPorts; ++i)
+            if (std::string(d.ports[i].symbol) == symbol) return i;
+        ADD_FAILURE() << "no port " << symbol;
+        return 0;
+    };
+    ArdourHome home;
+    const std::string uri = std::string(lv2desc::kUriBase) + d.uriName;
+    const std::string lv2Path = std::string("LV2_PATH=") + ARDOUR_LV2_BUNDLES;
+    std::string sets;
+    for (const auto& [symbol, value] : c.sets) {
+        char set[64];
+        std::snprintf(set, sizeof set, "%d=%.9g", controlOf(symbol), static_cast<double>(value));
+        sets += std::string(sets.empty() ? "" : " ") + set;
+    }
+    // The controls, then the bypass port: what Ardour reports.
+    const size_t ports = static_cast<size_t>(d.numPorts) + 1;
+    const Audio probe = [] {
+        Audio a;
+        a.info.channels = 2;
+        a.info.frames = kFrames;
+        for (long t = 0; t < kFrames; ++t)
+            for (int ch = 0; ch < 2; ++ch) a.samples.push_back(probeSample(t, ch));
+        return a;
+    }();
+
+    SessionRun saved = runSession(home, "saved", {"PROBE_MODE=save", "PROBE_RATE=" + std::to_string(kRate),
+                                                  "PROBE_PLUGIN=" + uri, "PROBE_LV2=1", "PROBE_PROGRAM=",
+                                                  "PROBE_SETS=" + sets, "PROBE_ENABLED=0", lv2Path});
+    ASSERT_GE(saved.silence, 0) << saved.log;
+    ASSERT_EQ(saved.parameters.size(), ports) << saved.log;
+    EXPECT_EQ(saved.enabled, 0) << saved.log;
+    EXPECT_EQ(saved.parameters.back(), 0.0f) << "Ardour's bypass does not reach the enabled port";
+    for (const auto& [symbol, value] : c.sets) EXPECT_EQ(saved.parameters[controlOf(symbol)], value) << symbol;
+
+    SessionRun reopened = runSession(home, "reopened", {lv2Path}, saved.session);
+    ASSERT_GE(reopened.silence, 0) << reopened.log;
+    EXPECT_EQ(reopened.parameters, saved.parameters) << reopened.log;
+    EXPECT_EQ(reopened.enabled, 0) << reopened.log;
+
+    SessionRun enabled = runSession(home, "enabled", {lv2Path, "PROBE_ENABLED=1"}, saved.session);
+    ASSERT_GE(enabled.silence, 0) << enabled.log;
+    ASSERT_EQ(enabled.parameters.size(), ports) << enabled.log;
+    EXPECT_EQ(std::vector<float>(enabled.parameters.begin(), enabled.parameters.end() - 1),
+              std::vector<float>(saved.parameters.begin(), saved.parameters.end() - 1));
+    EXPECT_EQ(enabled.parameters.back(), 1.0f);
+    EXPECT_EQ(enabled.enabled, 1) << enabled.log;
+
+    for (const char* name : {"saved", "reopened"}) {
+        Audio bypassed = readAudio(home.out + "/" + name + ".wav");
+        ASSERT_EQ(bypassed.frames(), kFrames) << name;
+        const double difference = largestDifference(probe, 0, bypassed, kFrames);
+        std::printf("%s, %s bypassed: largest difference from the probe signal %.3g\n", c.name, name, difference);
+        EXPECT_EQ(difference, 0.0) << name << ": bypassed, the export is not the input";
+    }
+    std::fflush(stdout);
+    // Switched on, the effect plays every saved value, given in port order as
+    // the adapter applies them at its first run.
+    std::vector<std::string> restored;
+    for (int i = 0; i < d.numPorts; ++i) {
+        const lv2desc::ControlPort& port = d.ports[i];
+        if (port.kind == lv2desc::ControlKind::trigger) continue;
+        char set[64];
+        std::snprintf(set, sizeof set, "%d=%.9g", port.parameter,
+                      static_cast<double>(lv2desc::normalisedValue(port, enabled.parameters[i])));
+        restored.push_back(set);
+    }
+    expectVsthostAgrees(home, enabled.silence, c.vstLibrary, restored, (std::string(c.name) + " switched on").c_str(),
+                        c.slack, "enabled");
+}
+
+INSTANTIATE_TEST_SUITE_P(Plugins, ArdourLv2Reopen, testing::ValuesIn(kLv2ReopenCases),
+                         [](const testing::TestParamInfo<Lv2ReopenCase>& info) { return std::string(info.param.name); });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ArdourLv2Reopen);
 
 }  // namespace

@@ -4,7 +4,8 @@
 -- The session may be saved, and a saved one reopened by a later run (a new
 -- process), as a user reopens a project. Every run prints each parameter the
 -- plug-in then reports ("param INDEX = VALUE", with the digits that fix a
--- 32-bit float).
+-- 32-bit float; an LV2 plug-in's control inputs, numbered among them) and
+-- whether Ardour has the plug-in enabled ("enabled = true|false").
 -- Settings come from the environment:
 --   PROBE_MODE     empty: a new session; "save": a new session, saved before
 --                  the export; "reopen": the saved session in PROBE_SESSION
@@ -20,6 +21,8 @@
 --   PROBE_SETS     then these parameters, "INDEX=VALUE" separated by spaces
 --                  (normalised; an LV2 plug-in's: the control port's number
 --                  among the controls and its value in its units)
+--   PROBE_ENABLED  "0": then bypass the plug-in with Ardour's own switch (a
+--                  new session); "1": switch it on again (a reopened one)
 -- Leaves with os.exit: Ardour 7.3 may corrupt its heap when an export is
 -- destroyed or the session closed after an export.
 local function say (...)
@@ -49,6 +52,7 @@ if mode == "reopen" then
 	-- A reopened session settles for a moment after loading (the plug-in is
 	-- suspended and resumed again); an export started at once may catch it.
 	ARDOUR.LuaAPI.usleep (1000000)
+	if os.getenv ("PROBE_ENABLED") == "1" then plugin:to_insert ():enable (true) end
 else
 	Session = create_session (folder, "probe", rate)
 	if not Session then fail ("no session") end
@@ -78,6 +82,7 @@ else
 			end
 			say ("plug-in", plugin:display_name (), "parameter", index, "=", value)
 		end
+		if os.getenv ("PROBE_ENABLED") == "0" then plugin:to_insert ():enable (false) end
 	end
 	if mode == "save" and Session:save_state ("", false, false, false, false, false) ~= 0 then
 		fail ("the session was not saved")
@@ -86,9 +91,17 @@ end
 
 if plugin and not plugin:isnil () then
 	local p = plugin:to_insert ():plugin (0)
-	for i = 0, p:parameter_count () - 1 do
+	local count = p:parameter_count ()
+	if p:get_info ().type == ARDOUR.PluginType.LV2 then
+		count = 0
+		for i = 0, p:parameter_count () - 1 do
+			if p:parameter_is_control (i) and p:parameter_is_input (i) then count = count + 1 end
+		end
+	end
+	for i = 0, count - 1 do
 		io.stdout:write (string.format ("param %d = %.9g\n", i, ARDOUR.LuaAPI.get_processor_param (plugin, i, true)))
 	end
+	io.stdout:write ("enabled = ", tostring (plugin:to_insert ():enabled ()), "\n")
 	io.stdout:flush ()
 end
 
