@@ -49,10 +49,11 @@ if mode == "reopen" then
 	if track:isnil () then fail ("the track is gone") end
 	source = track:nth_plugin (0)
 	plugin = track:nth_plugin (1)
-	-- A reopened session settles for a moment after loading (the plug-in is
-	-- suspended and resumed again); an export started at once may catch it.
-	ARDOUR.LuaAPI.usleep (1000000)
 	if os.getenv ("PROBE_ENABLED") == "1" then plugin:to_insert ():enable (true) end
+	-- A reopened session settles for a moment after loading (the plug-in is
+	-- suspended and resumed again, and switched on fades in); an export
+	-- started at once may catch it.
+	ARDOUR.LuaAPI.usleep (1000000)
 else
 	Session = create_session (folder, "probe", rate)
 	if not Session then fail ("no session") end
@@ -82,7 +83,11 @@ else
 			end
 			say ("plug-in", plugin:display_name (), "parameter", index, "=", value)
 		end
-		if os.getenv ("PROBE_ENABLED") == "0" then plugin:to_insert ():enable (false) end
+		if os.getenv ("PROBE_ENABLED") == "0" then
+			plugin:to_insert ():enable (false)
+			-- Some cycles for the plug-in's fade to its input.
+			ARDOUR.LuaAPI.usleep (500000)
+		end
 	end
 	if mode == "save" and Session:save_state ("", false, false, false, false, false) ~= 0 then
 		fail ("the session was not saved")
