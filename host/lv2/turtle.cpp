@@ -73,10 +73,10 @@ bool consistent(const PluginDescription& d) {
         for (int j = 0; j < i; ++j)
             if (std::strcmp(d.ports[j].symbol, p.symbol) == 0) fail(p, "symbol used twice");
         // Audio ports, groups and the enabled port share the namespace.
-        for (const char* other : {lv2desc::kAudio[0].symbol, lv2desc::kAudio[1].symbol, lv2desc::kAudio[2].symbol,
-                                  lv2desc::kAudio[3].symbol, lv2desc::kInputGroupSymbol,
-                                  lv2desc::kOutputGroupSymbol, lv2desc::kEnabledSymbol})
-            if (std::strcmp(other, p.symbol) == 0) fail(p, "symbol taken by an audio port, a group or the bypass");
+        for (const lv2desc::AudioPort& a : lv2desc::kAudio)
+            if (std::strcmp(a.symbol, p.symbol) == 0) fail(p, "symbol taken by an audio port");
+        for (const char* other : {lv2desc::kInputGroupSymbol, lv2desc::kOutputGroupSymbol, lv2desc::kEnabledSymbol})
+            if (std::strcmp(other, p.symbol) == 0) fail(p, "symbol taken by a port group or the bypass");
         const float lo = p.toNormalised(p.minimum), hi = p.toNormalised(p.maximum);
         if (!std::isfinite(lo) || !std::isfinite(hi)) fail(p, "mapping not finite at the range's ends");
     }
