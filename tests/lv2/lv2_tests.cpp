@@ -284,7 +284,8 @@ TEST_P(Lv2Bundle, LV2ValidateFindsNoError) {
 
 // lv2apply (one frame a run) through the LV2 build equals vsthost's render
 // (blocks of 512) through the VST 2 build at the same setting, bit for bit in
-// 32-bit processing; at 44100 and 96000 Hz (and Faroll below 44100 Hz).
+// 32-bit processing; at 44100 and 96000 Hz (and Faroll below 44100 Hz). With
+// the bypass port at 0 it gives back the input.
 TEST_P(Lv2Bundle, Lv2ApplyEqualsTheVst2BuildsRender) {
     const Row& row = GetParam();
     const PluginDescription& d = row.description();
@@ -326,6 +327,15 @@ TEST_P(Lv2Bundle, Lv2ApplyEqualsTheVst2BuildsRender) {
             EXPECT_EQ(a.samples, in.samples);
         } else {
             EXPECT_NE(a.samples, in.samples);
+        }
+        // Bypassed through the enabled port from the start: the input itself.
+        if (rate == 44100) {
+            std::vector<std::string> bypassArgs = lv2Args;
+            bypassArgs[3] = dir / "bypassed.wav";
+            bypassArgs.insert(bypassArgs.end() - 1, {"-c", "enabled", "0"});
+            auto bypassed = runProgram("/usr/bin/lv2apply", bypassArgs, lv2Environment());
+            ASSERT_EQ(bypassed.status, 0) << bypassed.err;
+            EXPECT_EQ(tooltest::readAudio(dir / "bypassed.wav").samples, in.samples);
         }
     }
 }
