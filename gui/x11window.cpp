@@ -127,6 +127,7 @@ public:
     }
 
     unsigned long id() const override { return window; }
+    int connection() const override { return ConnectionNumber(display); }
 
 private:
     void handle(XEvent& event) {

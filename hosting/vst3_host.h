@@ -274,6 +274,34 @@ private:
     std::optional<ViewRect> resized;
 };
 
+// A controller's editor view attached to a window of the caller's, as a host
+// attaches one: created as "editor", given a PlugFrame, asked for the X11
+// window type and its size, then attached. Destroying it removes the view,
+// clears its frame and releases it; it must go before its controller. The
+// view is served by the frame's run loop: runFor() on the thread that opened it.
+class AttachedView {
+public:
+    // parent: an X11 window id as a pointer-sized value. Null with error set
+    // when the controller has no view, refuses X11 or refuses to attach.
+    static std::unique_ptr<AttachedView> open(IEditController* controller, void* parent, std::string& error);
+    ~AttachedView();
+    AttachedView(const AttachedView&) = delete;
+    AttachedView& operator=(const AttachedView&) = delete;
+
+    IPlugView* view() const { return plugView.get(); }
+    PlugFrame& frame() const { return *plugFrame.get(); }
+    // What getSize answered before attaching.
+    ViewRect size() const { return rect; }
+    void runFor(int ms) { plugFrame->runFor(ms); }
+
+private:
+    AttachedView() = default;
+    Ref<PlugFrame> plugFrame;
+    Ref<IPlugView> plugView;
+    ViewRect rect{};
+    bool attached = false;
+};
+
 // ---------------------------------------------------------------------------
 // Modules and instances.
 

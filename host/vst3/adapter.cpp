@@ -33,6 +33,7 @@
 #include "host/vst3/abi.h"
 #include "host/vst3/parameter_facts.h"
 #include "host/vst3/text.h"
+#include "host/vst3/view.h"
 
 #ifndef VST3_SUBCATEGORIES
 #define VST3_SUBCATEGORIES "Fx"
@@ -231,6 +232,7 @@ public:
     tresult terminate() override {
         if (effect && active) effect->dispatcher(effMainsChanged, 0, 0, nullptr, 0.0f);
         active = false;
+        editorView.effectGone();
         closeEffect(effect);
         effect = nullptr;
         setComponentHandler(nullptr);
@@ -510,7 +512,11 @@ public:
         if (old) old->release();
         return kResultOk;
     }
-    IPlugView* createView(FIDString) override { return nullptr; }
+    // The effect's editor as the one view ("editor") at a time; null without one.
+    IPlugView* createView(FIDString name) override {
+        if (!effect || !name || std::strcmp(name, kEditorViewType) != 0) return nullptr;
+        return vst3adapter::EditorView::create(effect, static_cast<IEditController*>(this), editorView);
+    }
 
     // IUnitInfo: one unit with the program list.
     int32 getUnitCount() override { return 1; }
@@ -674,6 +680,7 @@ private:
     AudioEffect* effect = nullptr;
     std::atomic<double>* values = nullptr;  // the controller's view: parameters, then the program
     std::atomic<IComponentHandler*> componentHandler{nullptr};
+    vst3adapter::ViewSlot editorView;  // UI thread
     bool active = false;
     int32 sampleSize = kSample32;
     int32 cursor[kMostQueues] = {};
