@@ -556,11 +556,11 @@ public:
     void hostCall(VstInt32 opcode, VstInt32 index, float value) {
         IComponentHandler* handler = componentHandler.load();
         if (!handler || index < 0 || index >= id.numParams) return;
-        if (opcode == audioMasterBeginEdit) handler->beginEdit(static_cast<ParamID>(index));
-        else if (opcode == audioMasterEndEdit) handler->endEdit(static_cast<ParamID>(index));
+        if (opcode == audioMasterBeginEdit) gestures.begin(handler, static_cast<ParamID>(index));
+        else if (opcode == audioMasterEndEdit) gestures.end(handler, static_cast<ParamID>(index));
         else if (opcode == audioMasterAutomate) {
             values[index] = value;
-            handler->performEdit(static_cast<ParamID>(index), value);
+            gestures.perform(handler, static_cast<ParamID>(index), value);
         }
     }
 
@@ -681,6 +681,7 @@ private:
     std::atomic<double>* values = nullptr;  // the controller's view: parameters, then the program
     std::atomic<IComponentHandler*> componentHandler{nullptr};
     vst3adapter::ViewSlot editorView;  // UI thread
+    vst3adapter::GestureForwarder gestures;  // UI thread
     bool active = false;
     int32 sampleSize = kSample32;
     int32 cursor[kMostQueues] = {};

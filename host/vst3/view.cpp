@@ -33,6 +33,36 @@ VstKeyCode keyCodeOf(char16 key, int16 keyCode, int16 modifiers) {
 
 }  // namespace
 
+bool GestureForwarder::isOpen(ParamID id) const {
+    for (int i = 0; i < count; ++i)
+        if (open[i] == id) return true;
+    return false;
+}
+
+void GestureForwarder::begin(IComponentHandler* handler, ParamID id) {
+    if (!isOpen(id) && count < kMostOpen) open[count++] = id;
+    handler->beginEdit(id);
+}
+
+void GestureForwarder::perform(IComponentHandler* handler, ParamID id, ParamValue value) {
+    if (isOpen(id)) {
+        handler->performEdit(id, value);
+        return;
+    }
+    handler->beginEdit(id);
+    handler->performEdit(id, value);
+    handler->endEdit(id);
+}
+
+void GestureForwarder::end(IComponentHandler* handler, ParamID id) {
+    for (int i = 0; i < count; ++i)
+        if (open[i] == id) {
+            open[i] = open[--count];
+            break;
+        }
+    handler->endEdit(id);
+}
+
 void ViewSlot::effectGone() {
     EditorView* view = current;
     if (!view) return;

@@ -19,6 +19,23 @@ namespace vst3adapter {
 
 class EditorView;
 
+// The editor's gestures passed on to the host's component handler. A change
+// the editor makes outside a gesture on its own parameter (a Reset setting
+// the bands it resets, within the Reset's gesture) is bracketed by a begin
+// and an end of its own, as hosts expect every performEdit to be. UI thread.
+class GestureForwarder {
+public:
+    void begin(vst3::IComponentHandler* handler, vst3::ParamID id);
+    void perform(vst3::IComponentHandler* handler, vst3::ParamID id, vst3::ParamValue value);
+    void end(vst3::IComponentHandler* handler, vst3::ParamID id);
+
+private:
+    static constexpr int kMostOpen = 8;  // gestures open at once; more are not tracked
+    bool isOpen(vst3::ParamID id) const;
+    vst3::ParamID open[kMostOpen] = {};
+    int count = 0;
+};
+
 // The controller's record of its one view, so that the two can outlive each
 // other in either order.
 class ViewSlot {

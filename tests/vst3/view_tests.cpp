@@ -6,6 +6,7 @@
 // back everything. Each run writes the view as "<name>_vst3_view.png".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <string>
@@ -78,6 +79,26 @@ long differingPixels(cairo_surface_t* a, cairo_surface_t* b) {
         for (int x = 0; x < w; ++x) n += (ra[x] & 0xffffff) != (rb[x] & 0xffffff);
     }
     return n;
+}
+
+// Empty when every performEdit lies within a beginEdit and an endEdit of its
+// own parameter and every begin is ended; otherwise the first fault.
+std::string bracketFault(const std::vector<HandlerCall>& calls) {
+    std::vector<ParamID> open;
+    auto isOpen = [&](ParamID id) { return std::find(open.begin(), open.end(), id) != open.end(); };
+    for (const HandlerCall& c : calls) {
+        const std::string id = std::to_string(c.id);
+        if (c.kind == HandlerCall::beginEdit) {
+            if (isOpen(c.id)) return "a second begin of " + id;
+            open.push_back(c.id);
+        } else if (c.kind == HandlerCall::endEdit) {
+            if (!isOpen(c.id)) return "an end of " + id + " without its begin";
+            open.erase(std::find(open.begin(), open.end(), c.id));
+        } else if (c.kind == HandlerCall::performEdit && !isOpen(c.id)) {
+            return "a change of " + id + " outside its gesture";
+        }
+    }
+    return open.empty() ? "" : "a gesture of " + std::to_string(open.front()) + " never ended";
 }
 
 struct Capture {
@@ -189,6 +210,7 @@ TEST_P(Vst3View, ShowsThePanelTakesAGestureAndRedrawsHostChanges) {
         if (c.kind == HandlerCall::performEdit) performed.push_back(static_cast<float>(c.value));
     }
     ASSERT_GE(order.size(), 3u);
+    EXPECT_EQ(bracketFault(instance->handler().calls()), "");
     EXPECT_EQ(order.front(), HandlerCall::beginEdit);
     EXPECT_EQ(order.back(), HandlerCall::endEdit);
     ASSERT_FALSE(performed.empty());
@@ -214,6 +236,65 @@ TEST_P(Vst3View, ShowsThePanelTakesAGestureAndRedrawsHostChanges) {
     EXPECT_GT(differingPixels(before3.surface, changed3.surface), 0) << "the host's change was not drawn";
     EXPECT_EQ(differingPixels(changed2.surface, changed3.surface), 0) << "not drawn as the VST 2 build draws it";
 
+}
+
+// A Reset button clicked in the view: every band it sets reaches the host as
+// a gesture of its own, within the Reset's, and the controller keeps the
+// values. For the plug-ins with a Reset button.
+struct ResetRow {
+    const char* name;
+    int x, y;  // the button, on the panel
+    ParamID reset;
+    std::vector<std::pair<ParamID, double>> bands;  // what the Reset sets them to
+};
+const ResetRow kResets[] = {
+    {"Faroll", 200, 275, 9, {{0, 0.5}, {1, 0.5}, {2, 0.5}, {3, 1}, {4, 1}, {5, 1}, {6, 0.5}, {7, 0.5}, {8, 0.5}}},
+    {"Ilvane", 306, 102, 2, {{0, 0.5}, {1, 0.5}}},
+};
+
+TEST_P(Vst3View, AResetReachesTheHostAsAGestureForEveryBand) {
+    const ResetRow* reset = nullptr;
+    for (const ResetRow& r : kResets)
+        if (std::string(r.name) == GetParam().name) reset = &r;
+    if (!reset) GTEST_SKIP() << GetParam().name << " has no Reset button";
+    const suite::PluginRow& row = pluginRow(GetParam().name);
+    for (const auto& [id, value] : reset->bands) instance->setParameter(id, value == 1 ? 0.0 : 0.9);
+    flush(*instance);
+    editorview::HostWindow window(row.editorWidth, row.editorHeight, "VST 3");
+    ASSERT_TRUE(window.ok());
+    std::string error;
+    auto view = AttachedView::open(instance->controller(), window.parentHandle(), error);
+    ASSERT_TRUE(view) << error;
+    view->runFor(50);
+    instance->handler().clear();
+    int ox = 0, oy = 0;
+    window.origin(ox, oy);
+    XTestFakeMotionEvent(window.display(), -1, ox + reset->x, oy + reset->y, 0);
+    XTestFakeButtonEvent(window.display(), 1, True, 0);
+    XFlush(window.display());
+    view->runFor(50);
+    XTestFakeButtonEvent(window.display(), 1, False, 0);
+    XFlush(window.display());
+    view->runFor(50);
+
+    const auto calls = instance->handler().calls();
+    EXPECT_EQ(bracketFault(calls), "");
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front().kind, HandlerCall::beginEdit);
+    EXPECT_EQ(calls.front().id, reset->reset);
+    EXPECT_EQ(calls.back().kind, HandlerCall::endEdit);
+    EXPECT_EQ(calls.back().id, reset->reset);
+    for (const auto& [id, value] : reset->bands) {
+        auto at = std::find_if(calls.begin(), calls.end(), [&](const HandlerCall& c) {
+            return c.id == id && c.kind <= HandlerCall::endEdit;
+        });
+        ASSERT_GE(std::distance(at, calls.end()), 3) << "no gesture for " << id;
+        EXPECT_EQ(at[0].kind, HandlerCall::beginEdit);
+        EXPECT_EQ(at[1].kind, HandlerCall::performEdit);
+        EXPECT_EQ(at[1].value, value) << id;
+        EXPECT_EQ(at[2].kind, HandlerCall::endEdit);
+        EXPECT_EQ(instance->parameterValue(id), value) << id;
+    }
 }
 
 // What the view answers before and around attaching: the X11 window type
