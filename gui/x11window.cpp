@@ -181,7 +181,11 @@ private:
             frame->onKeyDown(keyOf(event.xkey));
             break;
         case FocusOut:
-            frame->looseFocus();
+            // Not every FocusOut is the window losing the keys: detail
+            // NotifyPointer reports that focus which followed the pointer
+            // (the server's PointerRoot) is leaving, as when a press sets it
+            // on this very window; NotifyInferior that it went to a child.
+            if (event.xfocus.detail != NotifyPointer && event.xfocus.detail != NotifyInferior) frame->looseFocus();
             break;
         case DestroyNotify:  // the host destroyed its window, and ours with it
             if (event.xdestroywindow.window == window) alive = false;
