@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -295,6 +296,48 @@ TEST_P(Vst3View, AResetReachesTheHostAsAGestureForEveryBand) {
         EXPECT_EQ(at[2].kind, HandlerCall::endEdit);
         EXPECT_EQ(instance->parameterValue(id), value) << id;
     }
+}
+
+// The wheel and keys the host hands the view go to the control under the
+// pointer, and the one last clicked, as gestures of their own.
+TEST_P(Vst3View, WheelAndKeysFromTheHostReachTheControls) {
+    const DragRow& drag = GetParam();
+    const suite::PluginRow& row = pluginRow(drag.name);
+    editorview::HostWindow window(row.editorWidth, row.editorHeight, "VST 3");
+    ASSERT_TRUE(window.ok());
+    std::string error;
+    auto view = AttachedView::open(instance->controller(), window.parentHandle(), error);
+    ASSERT_TRUE(view) << error;
+    view->runFor(50);
+    EXPECT_EQ(view->view()->onKeyDown(0, KEY_UP, 0), kResultFalse) << "no control has the keys yet";
+
+    int ox = 0, oy = 0;
+    window.origin(ox, oy);
+    XTestFakeMotionEvent(window.display(), -1, ox + drag.x, oy + drag.y, 0);
+    XTestFakeButtonEvent(window.display(), 1, True, 0);
+    XTestFakeButtonEvent(window.display(), 1, False, 0);
+    XFlush(window.display());
+    view->runFor(50);
+    const double start = instance->parameterValue(drag.index);
+    struct Step {
+        const char* what;
+        std::function<tresult()> send;
+        double value;  // where the control ends
+    } steps[] = {
+        {"wheel up", [&] { return view->view()->onWheel(1.0f); }, start + 0.1},
+        {"Down", [&] { return view->view()->onKeyDown(0, KEY_DOWN, 0); }, start},
+        {"Shift+Up", [&] { return view->view()->onKeyDown(0, KEY_UP, kShiftKey); }, start + 0.01},
+    };
+    for (const Step& step : steps) {
+        instance->handler().clear();
+        EXPECT_EQ(step.send(), kResultTrue) << step.what;
+        const auto calls = instance->handler().calls();
+        EXPECT_EQ(bracketFault(calls), "") << step.what;
+        ASSERT_EQ(calls.size(), 3u) << step.what;
+        EXPECT_EQ(calls[1].id, static_cast<ParamID>(drag.index)) << step.what;
+        EXPECT_NEAR(calls[1].value, step.value, 1e-6) << step.what;
+    }
+    EXPECT_EQ(view->view()->onKeyDown('a', 0, 0), kResultFalse) << "a letter moves no knob or slider";
 }
 
 // What the view answers before and around attaching: the X11 window type
