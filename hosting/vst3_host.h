@@ -1,8 +1,8 @@
 // The host side of the VST 3 interface, for tests, benchmarks and tools:
 // load a bundle, list its classes, build a component with its edit
 // controller, set up and run processing with parameter changes at sample
-// offsets, read parameter facts and texts, and move state through memory
-// streams. Every host object a plug-in may ask for is here, reference counted
+// offsets, read parameter facts and texts, move state through memory
+// streams, and attach a controller's view to a window with a run loop. Every host object a plug-in may ask for is here, reference counted
 // as the interface prescribes.
 #pragma once
 

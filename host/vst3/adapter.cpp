@@ -11,7 +11,9 @@
 // is untouched whenever it is not bypassed. Changes arriving with a block are
 // applied at their sample offsets: the block is split there, so a new design
 // takes effect at exactly that sample. A block of no frames applies its
-// changes only.
+// changes only. The effect's editor is the controller's view (view.h); its
+// gestures reach the host's component handler through the effect's host
+// calls, and the effect has taken each value before the host hears of it.
 //
 // Threads, as VST 3 has them: the factory, initialise, state, bus and setup
 // calls and the controller on the host's main thread; process on its audio
