@@ -141,7 +141,12 @@ tresult EditorView::removed() {
 void EditorView::close() {
     disconnectRunLoop();
     if (open) {
-        if (AEffEditor* e = editor()) e->close();
+        if (AEffEditor* e = editor()) {
+            // A drag still held ends as a release would end it, so the host
+            // sees the gesture's end.
+            if (CFrame* f = frameOf(e); f && f->isTracking()) f->onMouseUp(CPoint(0, 0), 0);
+            e->close();
+        }
         open = false;
     }
 }

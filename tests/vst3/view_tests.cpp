@@ -396,6 +396,25 @@ TEST_P(Vst3View, AnswersTypesSizesAndMisuse) {
     EXPECT_EQ(found, static_cast<ParamID>(drag.index));
     EXPECT_EQ(Ref<IParameterFinder>::query(view.get())->findParameter(-5, -5, found), kResultFalse);
 
+    // A drag still held when the host removes the view ends its gesture.
+    int ox = 0, oy = 0;
+    window.origin(ox, oy);
+    instance->handler().clear();
+    XTestFakeMotionEvent(window.display(), -1, ox + drag.x, oy + drag.y, 0);
+    XTestFakeButtonEvent(window.display(), 1, True, 0);
+    XFlush(window.display());
+    frame->runFor(50);
+    ASSERT_EQ(view->removed(), kResultOk);
+    XTestFakeButtonEvent(window.display(), 1, False, 0);
+    XFlush(window.display());
+    const auto held = instance->handler().calls();
+    ASSERT_FALSE(held.empty());
+    EXPECT_EQ(held.front().kind, HandlerCall::beginEdit);
+    EXPECT_EQ(held.back().kind, HandlerCall::endEdit);
+    EXPECT_EQ(bracketFault(held), "");
+    EXPECT_EQ(frame->handlerCount(), 0u);
+    ASSERT_EQ(view->attached(window.parentHandle(), kPlatformTypeX11EmbedWindowID), kResultOk);
+
     // A frame changed while attached takes the run loop's registrations along.
     auto other = PlugFrame::create();
     ASSERT_EQ(view->setFrame(other.get()), kResultOk);
