@@ -104,13 +104,14 @@ endfunction()
 #
 # The VST 3 build of a plug-in, called by add_vst_plugin:
 # <build>/vst3/<Name>.vst3/Contents/x86_64-linux/<Name>.so, the adapter
-# driving <ns>_effect, exporting GetPluginFactory, ModuleEntry and ModuleExit
-# alone. A source defining vst3ParameterFacts() (host/vst3/parameter_facts.h),
-# added to <Name>_vst3, gives the adapter the parameter table's facts.
+# driving <ns>_effect (its editor as the plug-in view), exporting
+# GetPluginFactory, ModuleEntry and ModuleExit alone. A source defining
+# vst3ParameterFacts() (host/vst3/parameter_facts.h), added to <Name>_vst3,
+# gives the adapter the parameter table's facts.
 function(add_vst3_bundle name ns subcategories)
   set(vst3 ${PROJECT_SOURCE_DIR}/host/vst3)
-  add_library(${name}_vst3 MODULE ${vst3}/adapter.cpp ${PROJECT_SOURCE_DIR}/host/module.cpp)
-  target_link_libraries(${name}_vst3 PRIVATE ${ns}_effect ${ns}_entry vst_host)
+  add_library(${name}_vst3 MODULE ${vst3}/adapter.cpp ${vst3}/view.cpp ${PROJECT_SOURCE_DIR}/host/module.cpp)
+  target_link_libraries(${name}_vst3 PRIVATE ${ns}_effect ${ns}_entry vst_host vst_guieditor)
   target_compile_definitions(${name}_vst3 PRIVATE VST3_SUBCATEGORIES="${subcategories}" VST3_NAME="${name}")
   set(map ${vst3}/exports.map)
   target_link_options(${name}_vst3 PRIVATE -Wl,--version-script=${map} -Wl,--no-undefined -Wl,-z,defs)

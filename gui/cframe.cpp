@@ -109,6 +109,8 @@ void CFrame::idle() {
 
 unsigned long CFrame::getWindowId() const { return window ? window->id() : 0; }
 
+int CFrame::getWindowConnection() const { return window ? window->connection() : -1; }
+
 CView* CFrame::viewAt(CPoint where) const {
     for (auto it = views.rbegin(); it != views.rend(); ++it)
         if ((*it)->getMouseEnabled() && (*it)->getViewSize().pointInside(where)) return *it;

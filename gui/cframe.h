@@ -40,6 +40,9 @@ public:
     bool hasWindow() const { return window != nullptr; }
     // The child window's X11 id, 0 without a window.
     unsigned long getWindowId() const;
+    // The descriptor of the window's X connection (readable when its events
+    // wait; idle() handles them), -1 without a window.
+    int getWindowConnection() const;
 
     // Input, in frame coordinates; the window feeds these, and tests may too.
     bool onMouseDown(CPoint where, int buttons) override;

@@ -20,4 +20,7 @@ public:
     // Copies region of the frame's back buffer to the screen.
     virtual void show(const CRect& region) = 0;
     virtual unsigned long id() const = 0;
+    // The file descriptor of the window's X connection: readable when events
+    // wait, for hosts that watch it in their own run loop.
+    virtual int connection() const = 0;
 };

@@ -127,6 +127,7 @@ public:
     }
 
     unsigned long id() const override { return window; }
+    int connection() const override { return ConnectionNumber(display); }
 
 private:
     void handle(XEvent& event) {
@@ -180,7 +181,11 @@ private:
             frame->onKeyDown(keyOf(event.xkey));
             break;
         case FocusOut:
-            frame->looseFocus();
+            // Not every FocusOut is the window losing the keys: detail
+            // NotifyPointer reports that focus which followed the pointer
+            // (the server's PointerRoot) is leaving, as when a press sets it
+            // on this very window; NotifyInferior that it went to a child.
+            if (event.xfocus.detail != NotifyPointer && event.xfocus.detail != NotifyInferior) frame->looseFocus();
             break;
         case DestroyNotify:  // the host destroyed its window, and ours with it
             if (event.xdestroywindow.window == window) alive = false;

@@ -510,6 +510,48 @@ void PlugFrame::runFor(int ms) {
 }
 
 // ---------------------------------------------------------------------------
+// AttachedView
+
+std::unique_ptr<AttachedView> AttachedView::open(IEditController* controller, void* parent, std::string& error) {
+    if (!controller) {
+        error = "no controller";
+        return nullptr;
+    }
+    std::unique_ptr<AttachedView> v(new AttachedView);
+    v->plugView = Ref<IPlugView>::adopt(controller->createView(kEditorViewType));
+    if (!v->plugView) {
+        error = "the controller has no editor view";
+        return nullptr;
+    }
+    v->plugFrame = PlugFrame::create();
+    if (v->plugView->setFrame(v->plugFrame.get()) != kResultOk) {
+        error = "the view refused its frame";
+        return nullptr;
+    }
+    if (v->plugView->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID) != kResultTrue) {
+        error = "the view does not support X11EmbedWindowID";
+        return nullptr;
+    }
+    if (v->plugView->getSize(&v->rect) != kResultOk) {
+        error = "the view tells no size";
+        return nullptr;
+    }
+    if (v->plugView->attached(parent, kPlatformTypeX11EmbedWindowID) != kResultOk) {
+        error = "the view refused to attach";
+        return nullptr;
+    }
+    v->attached = true;
+    return v;
+}
+
+AttachedView::~AttachedView() {
+    if (!plugView) return;
+    if (attached) plugView->removed();
+    plugView->setFrame(nullptr);
+    plugView.reset();
+}
+
+// ---------------------------------------------------------------------------
 // Module
 
 bool Module::looksLikeBundle(const std::string& path) {

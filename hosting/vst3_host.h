@@ -1,8 +1,8 @@
 // The host side of the VST 3 interface, for tests, benchmarks and tools:
 // load a bundle, list its classes, build a component with its edit
 // controller, set up and run processing with parameter changes at sample
-// offsets, read parameter facts and texts, and move state through memory
-// streams. Every host object a plug-in may ask for is here, reference counted
+// offsets, read parameter facts and texts, move state through memory
+// streams, and attach a controller's view to a window with a run loop. Every host object a plug-in may ask for is here, reference counted
 // as the interface prescribes.
 #pragma once
 
@@ -272,6 +272,34 @@ private:
     std::vector<std::pair<Ref<IEventHandler>, FileDescriptor>> handlers;
     std::vector<Timer> timers;
     std::optional<ViewRect> resized;
+};
+
+// A controller's editor view attached to a window of the caller's, as a host
+// attaches one: created as "editor", given a PlugFrame, asked for the X11
+// window type and its size, then attached. Destroying it removes the view,
+// clears its frame and releases it; it must go before its controller. The
+// view is served by the frame's run loop: runFor() on the thread that opened it.
+class AttachedView {
+public:
+    // parent: an X11 window id as a pointer-sized value. Null with error set
+    // when the controller has no view, refuses X11 or refuses to attach.
+    static std::unique_ptr<AttachedView> open(IEditController* controller, void* parent, std::string& error);
+    ~AttachedView();
+    AttachedView(const AttachedView&) = delete;
+    AttachedView& operator=(const AttachedView&) = delete;
+
+    IPlugView* view() const { return plugView.get(); }
+    PlugFrame& frame() const { return *plugFrame.get(); }
+    // What getSize answered before attaching.
+    ViewRect size() const { return rect; }
+    void runFor(int ms) { plugFrame->runFor(ms); }
+
+private:
+    AttachedView() = default;
+    Ref<PlugFrame> plugFrame;
+    Ref<IPlugView> plugView;
+    ViewRect rect{};
+    bool attached = false;
 };
 
 // ---------------------------------------------------------------------------

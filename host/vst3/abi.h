@@ -722,6 +722,9 @@ inline constexpr const char* kPlatformTypeX11EmbedWindowID = "X11EmbedWindowID";
 
 class IPlugFrame;
 
+// The host's sequence: createView, setFrame, isPlatformTypeSupported,
+// getSize, attached; at the end removed, setFrame(null), release. All on the
+// host's user-interface thread.
 class IPlugView : public FUnknown {
 public:
     virtual tresult isPlatformTypeSupported(FIDString type) = 0;
@@ -743,6 +746,30 @@ class IPlugFrame : public FUnknown {
 public:
     virtual tresult resizeView(IPlugView* view, ViewRect* newSize) = 0;
     static constexpr Uid iid = makeUid(0x367FAF01, 0xAFA94693, 0x8D4DA2A0, 0xED0882A3);
+};
+
+// Keys a host hands to IPlugView::onKeyDown / onKeyUp: the character typed
+// (0 for none), a virtual key code (0 for a plain character) and modifiers.
+enum VirtualKeyCodes : int16 {
+    KEY_BACK = 1, KEY_TAB = 2, KEY_CLEAR = 3, KEY_RETURN = 4, KEY_PAUSE = 5, KEY_ESCAPE = 6,
+    KEY_SPACE = 7, KEY_NEXT = 8, KEY_END = 9, KEY_HOME = 10, KEY_LEFT = 11, KEY_UP = 12,
+    KEY_RIGHT = 13, KEY_DOWN = 14, KEY_PAGEUP = 15, KEY_PAGEDOWN = 16, KEY_SELECT = 17,
+    KEY_PRINT = 18, KEY_ENTER = 19, KEY_SNAPSHOT = 20, KEY_INSERT = 21, KEY_DELETE = 22,
+};
+enum KeyModifier : int16 {
+    kShiftKey = 1 << 0,
+    kAlternateKey = 1 << 1,
+    kCommandKey = 1 << 2,  // Control on Linux and Windows, Command on macOS
+    kControlKey = 1 << 3,  // Ctrl on macOS
+};
+
+// Asked of a view by hosts that look up the parameter under the mouse.
+class IParameterFinder : public FUnknown {
+public:
+    // The id of the parameter whose control lies at (xPos, yPos) in view
+    // coordinates: kResultTrue, or kResultFalse where there is none.
+    virtual tresult findParameter(int32 xPos, int32 yPos, ParamID& resultTag) = 0;
+    static constexpr Uid iid = makeUid(0x0F618302, 0x215D4587, 0xA512073C, 0x77B9D383);
 };
 
 class IPlugViewContentScaleSupport : public FUnknown {

@@ -11,7 +11,9 @@
 // is untouched whenever it is not bypassed. Changes arriving with a block are
 // applied at their sample offsets: the block is split there, so a new design
 // takes effect at exactly that sample. A block of no frames applies its
-// changes only.
+// changes only. The effect's editor is the controller's view (view.h); its
+// gestures reach the host's component handler through the effect's host
+// calls, and the effect has taken each value before the host hears of it.
 //
 // Threads, as VST 3 has them: the factory, initialise, state, bus and setup
 // calls and the controller on the host's main thread; process on its audio
@@ -34,6 +36,7 @@
 #include "host/vst3/abi.h"
 #include "host/vst3/parameter_facts.h"
 #include "host/vst3/text.h"
+#include "host/vst3/view.h"
 
 #ifndef VST3_SUBCATEGORIES
 #define VST3_SUBCATEGORIES "Fx"
@@ -230,6 +233,7 @@ public:
     tresult terminate() override {
         if (effect && active) effect->dispatcher(effMainsChanged, 0, 0, nullptr, 0.0f);
         active = false;
+        editorView.effectGone();
         closeEffect(effect);
         effect = nullptr;
         setComponentHandler(nullptr);
@@ -509,7 +513,11 @@ public:
         if (old) old->release();
         return kResultOk;
     }
-    IPlugView* createView(FIDString) override { return nullptr; }
+    // The effect's editor as the one view ("editor") at a time; null without one.
+    IPlugView* createView(FIDString name) override {
+        if (!effect || !name || std::strcmp(name, kEditorViewType) != 0) return nullptr;
+        return vst3adapter::EditorView::create(effect, static_cast<IEditController*>(this), editorView);
+    }
 
     // IUnitInfo: one unit with the program list.
     int32 getUnitCount() override { return 1; }
@@ -549,11 +557,11 @@ public:
     void hostCall(VstInt32 opcode, VstInt32 index, float value) {
         IComponentHandler* handler = componentHandler.load();
         if (!handler || index < 0 || index >= id.numParams) return;
-        if (opcode == audioMasterBeginEdit) handler->beginEdit(static_cast<ParamID>(index));
-        else if (opcode == audioMasterEndEdit) handler->endEdit(static_cast<ParamID>(index));
+        if (opcode == audioMasterBeginEdit) gestures.begin(handler, static_cast<ParamID>(index));
+        else if (opcode == audioMasterEndEdit) gestures.end(handler, static_cast<ParamID>(index));
         else if (opcode == audioMasterAutomate) {
             values[index] = value;
-            handler->performEdit(static_cast<ParamID>(index), value);
+            gestures.perform(handler, static_cast<ParamID>(index), value);
         }
     }
 
@@ -652,6 +660,8 @@ private:
     AudioEffect* effect = nullptr;
     std::atomic<double>* values = nullptr;  // the controller's view: parameters, then the program
     std::atomic<IComponentHandler*> componentHandler{nullptr};
+    vst3adapter::ViewSlot editorView;  // UI thread
+    vst3adapter::GestureForwarder gestures;  // UI thread
     bool active = false;
     int32 sampleSize = kSample32;
     int32 cursor[kMostQueues] = {};

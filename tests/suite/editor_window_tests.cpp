@@ -13,29 +13,12 @@
 #include "tests/support/loaded_plugin.h"
 // The X headers last: their macros (None, Bool) clash with GoogleTest's names.
 #include "hosting/x11_host.h"
-#include <X11/extensions/XTest.h>
+#include "tests/suite/editor_drag_x11.h"
 
 namespace {
 
-struct DragRow {
-    const char* name;  // the plug-in
-    int x, y;        // where the drag starts, on the panel
-    int dx, dy;      // how far it goes (moved 5 pixels at a time)
-    VstInt32 index;  // the parameter it sets
-    float last;      // the value it ends on
-    const char* display;  // the host display then, or null
-};
-
-const DragRow kDrags[] = {
-    {"Tarn", 107, 157, 0, -40, 7, 0.7f, nullptr},           // Mid Gain knob, up
-    {"Vesk", 386, 72, 0, -39, 12, 1.0f, "12.00000"},        // 1000Hz slider to the top
-    {"Faroll", 125, 55, 0, -40, 1, 0.7f, nullptr},          // Mid Gain knob, up
-    {"Gelmira", 105, 296, 0, -40, 11, 0.2f, "20"},          // Dry Wet knob, up
-    {"Hoverin", 97, 52, 0, -40, 1, 0.2f, "20.00"},          // Feedback knob, up
-    {"Ilvane", 165, 30, 37, 0, 0, 0.5f + 37.0f / 185.0f, nullptr},  // low slider, right
-};
-
-void PrintTo(const DragRow& row, std::ostream* os) { *os << row.name; }
+using suite::DragRow;
+using suite::kDrags;
 
 const suite::PluginRow& pluginRow(const char* name) {
     for (const auto& row : suite::plugins())
@@ -66,23 +49,8 @@ TEST_P(EditorWindow, ADragReachesTheHostAsOneGesture) {
 
     int ox = 0, oy = 0;
     window.origin(ox, oy);
-    Display* d = window.display();
-    const int x = ox + drag.x, y = oy + drag.y;
     p.host.clearCalls();
-    XTestFakeMotionEvent(d, -1, x, y, 0);
-    XTestFakeButtonEvent(d, 1, True, 0);
-    XFlush(d);
-    p.plugin->idleEditorFor(50);
-    const int distance = std::abs(drag.dx) + std::abs(drag.dy);
-    for (int step = 5; step < distance; step += 5) {
-        XTestFakeMotionEvent(d, -1, x + drag.dx * step / distance, y + drag.dy * step / distance, 0);
-        XFlush(d);
-        p.plugin->idleEditorFor(20);
-    }
-    XTestFakeMotionEvent(d, -1, x + drag.dx, y + drag.dy, 0);
-    XTestFakeButtonEvent(d, 1, False, 0);
-    XFlush(d);
-    p.plugin->idleEditorFor(100);
+    suite::fakeDrag(window.display(), ox, oy, drag, [&](int ms) { p.plugin->idleEditorFor(ms); });
 
     std::vector<VstInt32> order;
     float last = -1;

@@ -32,7 +32,7 @@ TEST(Vst3Ids, EveryInterfaceHasItsOwn) {
                        IAttributeList::iid,    IMessage::iid,            IConnectionPoint::iid,
                        IHostApplication::iid,  IPlugInterfaceSupport::iid, IPlugView::iid,
                        IPlugFrame::iid,        IPlugViewContentScaleSupport::iid, IEventHandler::iid,
-                       ITimerHandler::iid,     IRunLoop::iid};
+                       ITimerHandler::iid,     IRunLoop::iid,            IParameterFinder::iid};
     std::set<std::string> seen;
     for (const Uid& id : ids) EXPECT_TRUE(seen.insert(toHex(id)).second) << toHex(id);
 }

@@ -1,8 +1,9 @@
-// editor_snapshot [--expect <reference.png>] <plugin.so> <out.png> [<index>=<value> ...]
+// editor_snapshot [--expect <reference.png>] <plugin.so | Name.vst3> <out.png> [<index>=<value> ...]
 //
-// Sets the parameters given (normalised values), opens the plug-in's editor in
-// a window on an X server (the one DISPLAY names, or an Xvfb of its own) and
-// writes what the window shows as a PNG. With --expect it then compares the
+// Sets the parameters given (normalised values; a VST 3 bundle's by id), opens
+// the plug-in's editor (a VST 3 bundle's view) in a window on an X server (the
+// one DISPLAY names, or an Xvfb of its own) and writes what the window shows
+// as a PNG. With --expect it then compares the
 // picture with the reference, pixel by pixel, and fails on any difference.
 #include <algorithm>
 #include <chrono>
@@ -11,10 +12,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "hosting/plugin_host.h"
+#include "hosting/vst3_host.h"
 #include "hosting/x11_host.h"
 
 namespace {
@@ -66,6 +70,97 @@ bool samePixels(cairo_surface_t* picture, const char* path) {
     return same;
 }
 
+struct Setting {
+    int index;
+    float value;
+};
+
+// A window of w x h on an X server (DISPLAY's, or an Xvfb started for it),
+// or null with error set. The server lives as long as server does.
+std::unique_ptr<editorview::HostWindow> openWindow(int w, int h, std::unique_ptr<editorview::XServer>& server,
+                                                   std::string& error) {
+    server = editorview::XServer::ensure(error);
+    if (!server) return nullptr;
+    auto window = std::make_unique<editorview::HostWindow>(w, h, "editor snapshot");
+    if (!window->ok()) {
+        error = "cannot open a window on " + server->name();
+        return nullptr;
+    }
+    return window;
+}
+
+// The VST 2 library's editor with the settings: its picture (the caller
+// destroys it), or null with error set.
+cairo_surface_t* snapshotVst2(const char* path, const std::vector<Setting>& settings, std::string& error) {
+    auto library = hosting::Library::load(path, error);
+    if (!library) return nullptr;
+    hosting::Host host;
+    auto plugin = hosting::Plugin::create(*library, host);
+    if (!plugin) {
+        error = "the plug-in refused to start";
+        return nullptr;
+    }
+    for (const Setting& s : settings) plugin->setParameter(s.index, s.value);
+    auto rect = plugin->editorRect();
+    if (!(plugin->effect()->flags & effFlagsHasEditor) || !rect) {
+        error = "the plug-in has no editor";
+        return nullptr;
+    }
+    std::unique_ptr<editorview::XServer> server;
+    auto window = openWindow(rect->right - rect->left, rect->bottom - rect->top, server, error);
+    if (!window) return nullptr;
+    plugin->dispatch(effEditOpen, 0, 0, window->parentHandle());
+    for (int i = 0; i < 10; ++i) {
+        plugin->dispatch(effEditIdle);
+        window->pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    cairo_surface_t* image = window->capture();
+    plugin->dispatch(effEditClose);
+    return image;
+}
+
+// The VST 3 bundle's view with the settings (parameter ids, sent as a host
+// sends them: to the controller and in a block of no frames), served by the
+// frame's run loop.
+cairo_surface_t* snapshotVst3(const char* path, const std::vector<Setting>& settings, std::string& error) {
+    namespace v3 = hosting::vst3;
+    auto module = v3::Module::load(path, error);
+    if (!module) return nullptr;
+    const v3::ClassInfo* effect = module->findEffect();
+    if (!effect) {
+        error = "the bundle holds no effect";
+        return nullptr;
+    }
+    auto instance = v3::Instance::create(module, effect->cid, error);
+    if (!instance) return nullptr;
+    if (!instance->start(44100, 512, 32)) {
+        error = "the plug-in refused to start processing";
+        return nullptr;
+    }
+    for (const Setting& s : settings) instance->setParameter(static_cast<v3::ParamID>(s.index), s.value);
+    instance->process(static_cast<float**>(nullptr), nullptr, 0);
+    auto view = v3::Ref<v3::IPlugView>::adopt(instance->controller()->createView(v3::kEditorViewType));
+    v3::ViewRect size{};
+    if (!view || view->getSize(&size) != v3::kResultOk) {
+        error = "the plug-in has no editor view";
+        return nullptr;
+    }
+    view.reset();
+    std::unique_ptr<editorview::XServer> server;
+    auto window = openWindow(size.getWidth(), size.getHeight(), server, error);
+    if (!window) return nullptr;
+    auto attached = v3::AttachedView::open(instance->controller(), window->parentHandle(), error);
+    if (!attached) return nullptr;
+    for (int i = 0; i < 10; ++i) {
+        attached->runFor(20);
+        window->pump();
+    }
+    cairo_surface_t* image = window->capture();
+    attached.reset();
+    return image;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -76,60 +171,33 @@ int main(int argc, char** argv) {
         arg += 2;
     }
     if (argc - arg < 2) {
-        std::cerr << "usage: editor_snapshot [--expect <reference.png>] <plugin.so> <out.png> "
+        std::cerr << "usage: editor_snapshot [--expect <reference.png>] <plugin.so | Name.vst3> <out.png> "
                      "[<index>=<value> ...]\n";
         return 2;
     }
     const char* pluginPath = argv[arg];
     const char* outPath = argv[arg + 1];
-    std::string error;
-    auto library = hosting::Library::load(pluginPath, error);
-    if (!library) {
-        std::cerr << "editor_snapshot: " << error << "\n";
-        return 1;
-    }
-    hosting::Host host;
-    auto plugin = hosting::Plugin::create(*library, host);
-    if (!plugin) {
-        std::cerr << "editor_snapshot: the plug-in refused to start\n";
-        return 1;
-    }
+    std::vector<Setting> settings;
     for (int i = arg + 2; i < argc; ++i) {
-        int index = 0;
-        float value = 0;
-        if (std::sscanf(argv[i], "%d=%f", &index, &value) != 2) {
+        Setting s{};
+        if (std::sscanf(argv[i], "%d=%f", &s.index, &s.value) != 2) {
             std::cerr << "editor_snapshot: expected <index>=<value>, got " << argv[i] << "\n";
             return 2;
         }
-        plugin->setParameter(index, value);
+        settings.push_back(s);
     }
-    auto rect = plugin->editorRect();
-    if (!(plugin->effect()->flags & effFlagsHasEditor) || !rect) {
-        std::cerr << "editor_snapshot: the plug-in has no editor\n";
+    std::string error;
+    cairo_surface_t* image = hosting::vst3::Module::looksLikeBundle(pluginPath)
+                                 ? snapshotVst3(pluginPath, settings, error)
+                                 : snapshotVst2(pluginPath, settings, error);
+    if (!image) {
+        std::cerr << "editor_snapshot: " << (error.empty() ? "no picture" : error) << "\n";
         return 1;
     }
-    auto server = editorview::XServer::ensure(error);
-    if (!server) {
-        std::cerr << "editor_snapshot: " << error << "\n";
-        return 1;
-    }
-    const int w = rect->right - rect->left, h = rect->bottom - rect->top;
-    editorview::HostWindow window(w, h, "editor snapshot");
-    if (!window.ok()) {
-        std::cerr << "editor_snapshot: cannot open a window on " << server->name() << "\n";
-        return 1;
-    }
-    plugin->dispatch(effEditOpen, 0, 0, window.parentHandle());
-    for (int i = 0; i < 10; ++i) {
-        plugin->dispatch(effEditIdle);
-        window.pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    cairo_surface_t* image = window.capture();
-    plugin->dispatch(effEditClose);
-    if (!image || cairo_surface_write_to_png(image, outPath) != CAIRO_STATUS_SUCCESS) {
+    const int w = cairo_image_surface_get_width(image), h = cairo_image_surface_get_height(image);
+    if (cairo_surface_write_to_png(image, outPath) != CAIRO_STATUS_SUCCESS) {
         std::cerr << "editor_snapshot: cannot write " << outPath << "\n";
-        if (image) cairo_surface_destroy(image);
+        cairo_surface_destroy(image);
         return 1;
     }
     const bool matches = !expected || samePixels(image, expected);
