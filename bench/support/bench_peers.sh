@@ -209,8 +209,10 @@ for row in "${rows[@]}"; do
     peerCreate=${createUs[$pid]:-} peerKept=${keptKiB[$pid]:-}
     peerCells="$(figure "$peerCreate") | $(figure "$peerKept")"
     if [[ -n "$oursCreate" && -n "$peerCreate" ]]; then
-      ratio=$(awk -v a="$oursCreate" -v b="$peerCreate" -v c="$oursKept" -v d="$peerKept" \
-        'BEGIN { printf "%s / %s", (b > 0 ? sprintf("%.2f", a / b) : "—"), (d > 0 ? sprintf("%.2f", c / d) : "—") }')
+      # Two places, or two figures below 0.01 (a peer far heavier than ours).
+      ratio=$(awk -v a="$oursCreate" -v b="$peerCreate" -v c="$oursKept" -v d="$peerKept" '
+        function r(x, y) { return y > 0 ? sprintf(x / y >= 0.01 ? "%.2f" : "%.2g", x / y) : "—" }
+        BEGIN { printf "%s / %s", r(a, b), r(c, d) }')
     fi
   fi
   echo "| $ours | $(figure "$oursCreate") | $(figure "$oursKept") | $peer | $peerCells | $ratio |"
