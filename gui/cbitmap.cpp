@@ -33,6 +33,10 @@ cairo_surface_t* viewOf(cairo_surface_t* image) {
 void paint(CDrawContext* context, cairo_surface_t* source, const CRect& dest, CPoint offset) {
     if (!context || !source || dest.isEmpty()) return;
     cairo_surface_t* view = viewOf(source);
+    if (cairo_surface_status(view) != CAIRO_STATUS_SUCCESS) {  // no memory: draw nothing, keep
+        cairo_surface_destroy(view);                          // the context usable
+        return;
+    }
     cairo_t* cr = context->cairo();
     cairo_save(cr);
     cairo_rectangle(cr, dest.left, dest.top, dest.width(), dest.height());
