@@ -1,9 +1,11 @@
 #include "gui/control_set.h"
 
+#include "gui/bitmap_cache.h"
+
 namespace {
 
-// A bitmap of this library by id, or null for id 0.
-CBitmap* load(long id) { return id ? new CBitmap(id) : nullptr; }
+// The library's shared bitmap of id, or null for id 0.
+CBitmap* load(long id) { return id ? gui::sharedBitmap(id) : nullptr; }
 
 void release(CBitmap* bitmap) {
     if (bitmap) bitmap->forget();

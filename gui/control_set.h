@@ -12,8 +12,9 @@
 class ControlSet {
 public:
     // Creates one view for every entry, in order, and adds it to frame; value
-    // controls report to listener. Bitmaps are loaded by id from this library
-    // and released once the views hold them. Any previous views are forgotten.
+    // controls report to listener. Bitmaps are the library's shared ones
+    // (gui/bitmap_cache.h), held by the views that show them. Any previous
+    // views are forgotten.
     void build(CFrame* frame, CControlListener* listener, std::span<const ControlSpec> table);
     // After the frame is deleted (or to stop touching its views).
     void forget() { views.clear(); }

@@ -13,6 +13,12 @@
 # is `vsthost bench --runs 3 --seconds SECONDS` (default 0.4). The figure of a
 # configuration is the median over the rounds, and so is its worst block (a
 # plug-in's own slow block recurs in every round; the machine's does not).
+#
+# Then a second table, instantiation: for each row, the library of its first
+# variant and its peer's, the median time to make one more instance and the
+# heap each keeps, from BUILD_DIR's bench_instances ($BENCH_INSTANCES
+# overrides) making $INSTANCES instances of each library (default 200), ours
+# and the peers alternating. Left out, with a note, when it is not built.
 set -uo pipefail
 build=${1:?usage: bench_peers.sh BUILD_DIR [ROUNDS] [SECONDS]}
 rounds=${2:-5}
@@ -145,4 +151,69 @@ for row in "${rows[@]}"; do
   ratio=$(joined "${ratioCells[@]}")
   [[ -z "$peerNs" ]] && ratio='—'
   echo "| $ours | $(joined "${nsCells[@]}") | $(joined "${worstCells[@]}") | $peer | $peerCell | $ratio |"
+done
+
+# Instantiation: one library a line of bench_instances, in row order, each
+# library once (a peer of several rows, a variant of the same plug-in).
+instancesTool=${BENCH_INSTANCES:-$build/bench/load/bench_instances}
+instances=${INSTANCES:-200}
+[[ "$instances" =~ ^[1-9][0-9]*$ ]] || { echo "bench-peers: INSTANCES must be a whole number, got \"$instances\"" >&2; exit 2; }
+if [[ ! -x "$instancesTool" ]]; then
+  echo "bench-peers: $instancesTool is not built: no instantiation table" >&2
+  exit 0
+fi
+declare -A nameOfLibrary
+arguments=()
+firstVariant() { local v=${1%%/*}; trim "$v"; }
+for row in "${rows[@]}"; do
+  IFS='|' read -r _ variants _ peerId <<< "$row"
+  for id in "$(firstVariant "$variants")" "$(trim "$peerId")"; do
+    [[ "$id" == "-" ]] && continue
+    lib=${library[$id]}
+    [[ -n "${nameOfLibrary[$lib]:-}" ]] && continue
+    nameOfLibrary[$lib]=$id
+    arguments+=("$id=$lib")
+  done
+done
+echo "instantiation: $instances instances a library" >&2
+declare -A createUs keptKiB
+while read -r line; do
+  name='' create='' kept=''
+  for pair in $line; do
+    case "$pair" in
+      name=*) name=${pair#*=} ;;
+      create_us=*) create=${pair#*=} ;;
+      kept_kib=*) kept=${pair#*=} ;;
+    esac
+  done
+  [[ -n "$name" && -n "$create" && -n "$kept" ]] || continue
+  createUs[$name]=$create keptKiB[$name]=$kept
+done < <("$instancesTool" --kv --no-editor --instances "$instances" "${arguments[@]}")
+
+echo
+echo "One more instance, made as a host makes it (entry point, open, rate, block size, resume) with the"
+echo "library loaded and $instances of its instances alive: median µs to make it, KiB of heap each keeps"
+echo
+echo "| ours | µs to make | KiB kept | peer | µs to make | KiB kept | ours / peer (time / memory) |"
+echo "|---|---|---|---|---|---|---|"
+# A figure to three figures or so, or "failed" when bench_instances gave none.
+figure() { [[ -n "$1" ]] && ns3 "$1" || echo "failed"; }
+for row in "${rows[@]}"; do
+  IFS='|' read -r ours variants peer peerId <<< "$row"
+  ours=$(trim "$ours") peer=$(trim "$peer") peerId=$(trim "$peerId")
+  id=${nameOfLibrary[${library[$(firstVariant "$variants")]}]}
+  oursCreate=${createUs[$id]:-} oursKept=${keptKiB[$id]:-}
+  peerCells='— | —' ratio='—'
+  if [[ "$peerId" != "-" ]]; then
+    pid=${nameOfLibrary[${library[$peerId]}]}
+    peerCreate=${createUs[$pid]:-} peerKept=${keptKiB[$pid]:-}
+    peerCells="$(figure "$peerCreate") | $(figure "$peerKept")"
+    if [[ -n "$oursCreate" && -n "$peerCreate" ]]; then
+      # Two places, or two figures below 0.01 (a peer far heavier than ours).
+      ratio=$(awk -v a="$oursCreate" -v b="$peerCreate" -v c="$oursKept" -v d="$peerKept" '
+        function r(x, y) { return y > 0 ? sprintf(x / y >= 0.01 ? "%.2f" : "%.2g", x / y) : "—" }
+        BEGIN { printf "%s / %s", r(a, b), r(c, d) }')
+    fi
+  fi
+  echo "| $ours | $(figure "$oursCreate") | $(figure "$oursKept") | $peer | $peerCells | $ratio |"
 done

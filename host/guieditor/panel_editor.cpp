@@ -1,30 +1,35 @@
 #include "host/guieditor/panel_editor.h"
 
+#include <cstdint>
+
+#include "gui/bitmap_cache.h"
+
 PanelEditor::PanelEditor(AudioEffect* effect, long backgroundId,
                          std::span<const ControlSpec> panel)
-    : AEffGUIEditor(effect), background(new (std::nothrow) CBitmap(backgroundId)), panel(panel) {
-    if (background && !background->isLoaded()) {
-        background->forget();
-        background = nullptr;
-    }
-    if (!background) return;
+    : AEffGUIEditor(effect), backgroundId(backgroundId), panel(panel) {
+    const std::optional<gui::PngSize> size = gui::bitmapSize(backgroundId);
+    if (!size || size->width > INT16_MAX || size->height > INT16_MAX) return;
+    pictured = true;
     rect.top = 0;
     rect.left = 0;
-    rect.bottom = static_cast<VstInt16>(background->getHeight());
-    rect.right = static_cast<VstInt16>(background->getWidth());
+    rect.bottom = static_cast<VstInt16>(size->height);
+    rect.right = static_cast<VstInt16>(size->width);
 }
 
-PanelEditor::~PanelEditor() {
-    close();
-    if (background) background->forget();
-}
+PanelEditor::~PanelEditor() { close(); }
 
 VstIntPtr PanelEditor::open(void* parentWindow) {
     AEffGUIEditor::open(parentWindow);
     if (frame) close();
-    if (!background || !effect) return 0;
+    if (!pictured || !effect) return 0;
+    CBitmap* background = gui::sharedBitmap(backgroundId);
+    if (!background || !background->isLoaded()) {  // a valid header, a body that does not decode
+        if (background) background->forget();
+        return 0;
+    }
     frame = new CFrame(CRect(0, 0, rect.right, rect.bottom), parentWindow, this);
     frame->setBackground(background);
+    background->forget();  // the frame holds it
     controls.build(frame, this, panel);
     opened();
     const VstInt32 count = effect->getAeffect()->numParams;

@@ -17,10 +17,10 @@
 class PanelEditor : public AEffGUIEditor, public CControlListener {
 public:
     // Makes an editor E(effect), which attaches itself to the effect. An
-    // editor without its panel picture (no memory for it, or a picture that
-    // does not decode) is no editor: it is deleted again and the effect keeps
-    // none, so the host offers its own controls. Returns the attached editor,
-    // or null when there is none.
+    // editor without its panel picture (no such resource, or one whose PNG
+    // header is not valid; see hasBackground) or without memory is no editor:
+    // it is deleted again and the effect keeps none, so the host offers its
+    // own controls. Returns the attached editor, or null when there is none.
     template <class E>
     static E* attach(AudioEffect* effect) {
         E* editor = new (std::nothrow) E(effect);
@@ -33,21 +33,28 @@ public:
     }
 
     ~PanelEditor() override;
-    bool hasBackground() const { return background != nullptr; }
+    // The panel picture is in the library's resources with a valid header of
+    // a size an editor can have (at most 32767 pixels each way). Known from
+    // construction on, without decoding the picture.
+    bool hasBackground() const { return pictured; }
 
     // Builds the frame over the panel picture in parentWindow, with a view for
     // every entry of the control table, and shows every parameter's current
-    // value. A second open without a close builds afresh. 0 without a picture.
+    // value. The pictures are the library's shared ones, decoded by the first
+    // open of any of its editors that needs them and freed by the last close.
+    // A second open without a close builds afresh. 0, and nothing built,
+    // without a picture or when it does not decode.
     VstIntPtr open(void* parentWindow) override;
-    // Forgets the views and deletes the frame with them.
+    // Forgets the views and deletes the frame with them and its hold on the pictures.
     void close() override;
     // Shows the effect's current value of index (value is not used) while
     // open; off the UI thread it is shown at the next idle.
     void setParameter(VstInt32 index, float value) override;
 
 protected:
-    // Loads the picture backgroundId, whose size becomes the editor's, and
-    // keeps the control table panel (which must outlive the editor).
+    // Takes the size of the picture backgroundId, which becomes the editor's,
+    // from its header, and keeps the control table panel (which must outlive
+    // the editor). Decodes nothing.
     PanelEditor(AudioEffect* effect, long backgroundId, std::span<const ControlSpec> panel);
 
     // Sets the views of index to value, the effect's current one, with their
@@ -61,6 +68,7 @@ protected:
     ControlSet controls;
 
 private:
-    CBitmap* background = nullptr;
+    long backgroundId;
+    bool pictured = false;
     std::span<const ControlSpec> panel;
 };

@@ -4,9 +4,18 @@
 
 namespace tarn {
 
-OutputLimiter::OutputLimiter() {
-    for (int i = 0; i < kTableSize; ++i) gainTable[i] = tableValue(i);
-    setReleaseTime(75.0f, 44100.0f);
+OutputLimiter::OutputLimiter() : gainTable(sharedTable()) { setReleaseTime(75.0f, 44100.0f); }
+
+const float* OutputLimiter::sharedTable() {
+    // The same 128 KiB in every limiter: filled once (a thread that comes
+    // while another fills it waits), kept until the library is unloaded.
+    static float table[kTableSize];
+    static const bool filled = [] {
+        for (int i = 0; i < kTableSize; ++i) table[i] = tableValue(i);
+        return true;
+    }();
+    (void)filled;
+    return table;
 }
 
 double OutputLimiter::releaseFor(float ms, float fs) {

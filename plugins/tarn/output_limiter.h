@@ -3,7 +3,6 @@
 // exponential release. The channels are not linked.
 #pragma once
 
-
 namespace tarn {
 
 class OutputLimiter {
@@ -15,7 +14,8 @@ public:
     // a level whose index is below kUnityEntries − 1 has the target gain 1.
     static constexpr int kUnityEntries = 4097;
 
-    // Fills the gain table (held in the object: nothing to allocate).
+    // Points at the library's one gain table, which the first limiter made
+    // fills (so it is never filled on the audio thread). Not on the audio thread.
     OutputLimiter();
 
     // Release time in ms at the sample rate fs in Hz: after ms of release the
@@ -45,6 +45,9 @@ public:
     }
     // The table entry for index i, 0 <= i < kTableSize.
     const float& tableEntry(int i) const { return gainTable[i]; }
+    // The gain table every limiter of the library reads: tableValue(i) at
+    // each index, filled on the first call. Any thread.
+    static const float* sharedTable();
     // What the table holds at index i: 1 up to full scale, the reciprocal of
     // the level above. Any thread.
     static float tableValue(int i) {
@@ -70,7 +73,7 @@ private:
     double release = 0.0;
     float gainLeft = 1.0f;
     float gainRight = 1.0f;
-    float gainTable[kTableSize];
+    const float* gainTable;
 };
 
 }  // namespace tarn

@@ -8,27 +8,13 @@
 #include <utility>
 #include <vector>
 
-#include "host/audioeffectx.h"
 #include "host/guieditor/panel_editor.h"
+#include "tests/gui/shell_effect.h"
 
 namespace {
 
-constexpr int kParams = 3;
-
-class ShellEffect : public AudioEffectX {
-public:
-    ShellEffect() : AudioEffectX(nullptr, 1, kParams) {}
-    void processReplacing(float**, float**, VstInt32) override {}
-    void setParameter(VstInt32 index, float value) override {
-        if (index < 0 || index >= kParams) return;
-        values[index] = value;
-        if (editor) editor->setParameter(index, value);
-    }
-    float getParameter(VstInt32 index) override {
-        return index >= 0 && index < kParams ? values[index] : 0.0f;
-    }
-    float values[kParams] = {0.25f, 1.0f, 0.0f};
-};
+using shelltest::kParams;
+using shelltest::ShellEffect;
 
 // A knob with its text for parameter 0, a switch for 1; parameter 2 has no view.
 constexpr ControlSpec kTable[] = {

@@ -25,18 +25,18 @@ using suite::PluginRow;
 
 struct AllocationRow {
     const char* name;
-    // The nothrow allocations, counted from the effect's (0), that make the
-    // editor object and its background; -1 where no row names them.
+    // The nothrow allocation, counted from the effect's (0), that makes the
+    // editor object (its pictures wait for its first open); -1 where no row
+    // names it.
     int editorAllocation;
-    int backgroundAllocation;
     // A 2.3 plug-in whose entry point refuses the instance when any
     // allocation, of any form, failed while it was built.
     bool refusesOnAnyFailure;
 };
 
 const AllocationRow kAllocationRows[] = {
-    {"Tarn", -1, -1, false},   {"Vesk", -1, -1, true},    {"Faroll", -1, -1, false},
-    {"Gelmira", -1, -1, false}, {"Hoverin", 1, 2, false}, {"Ilvane", -1, -1, false},
+    {"Tarn", -1, false},   {"Vesk", -1, true},    {"Faroll", -1, false},
+    {"Gelmira", -1, false}, {"Hoverin", 1, false}, {"Ilvane", -1, false},
 };
 
 void PrintTo(const AllocationRow& row, std::ostream* os) { *os << row.name; }
@@ -90,7 +90,7 @@ TEST_P(SuiteAllocation, EachFailedAllocationGivesNoEffectOrAWorkingOne) {
         const auto rect = plugin.editorRect();
         const bool whole = hasEditor && rect && rect->right > rect->left;
         EXPECT_EQ(hasEditor, whole);
-        if (failing == row().editorAllocation || failing == row().backgroundAllocation) {
+        if (failing == row().editorAllocation) {
             EXPECT_FALSE(hasEditor);
             EXPECT_FALSE(rect);
         }
@@ -133,8 +133,8 @@ TEST_P(SuiteAllocation, AnyFailedAllocationWhileBuildingGivesNoEffect) {
         if (e) e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f);
         ++refused;
     }
-    // At least the effect itself and the editor (the object, then its background).
-    EXPECT_GE(refused, 3);
+    // At least the effect itself and the editor object.
+    EXPECT_GE(refused, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Plugins, SuiteAllocation, ::testing::ValuesIn(kAllocationRows),

@@ -11,7 +11,7 @@ using namespace tarn;
 
 namespace {
 
-TEST(OutputLimiter, TableHoldsOneBelowFullScaleAndTheReciprocalAbove) {
+TEST(OutputLimiter, OneSharedTableHoldsOneBelowFullScaleAndTheReciprocalAbove) {
     OutputLimiter l;
     EXPECT_EQ(l.tableEntry(0), 1.0f);
     EXPECT_EQ(l.tableEntry(4095), 1.0f);
@@ -22,6 +22,10 @@ TEST(OutputLimiter, TableHoldsOneBelowFullScaleAndTheReciprocalAbove) {
     // The kernels skip the table where both entries read are these ones.
     for (int i = 0; i < OutputLimiter::kUnityEntries; ++i) ASSERT_EQ(l.tableEntry(i), 1.0f) << i;
     EXPECT_LT(l.tableEntry(OutputLimiter::kUnityEntries), 1.0f);
+    // One table for the library, not one a limiter.
+    OutputLimiter other;
+    EXPECT_EQ(&other.tableEntry(0), &l.tableEntry(0));
+    EXPECT_EQ(&l.tableEntry(0), OutputLimiter::sharedTable());
 }
 
 // The chain's kernels compute the entries instead of reading them: the same

@@ -1,7 +1,10 @@
 // The side-by-side table of `make bench-peers`, on a small table of fixtures:
 // ours found by name in the build's list, the figures and ratios printed, a
-// peer that cannot be timed named in its cell, a bad table refused.
+// peer that cannot be timed named in its cell, a bad table refused; then the
+// instantiation table beside the peers.
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 
 #include "tool_run.h"
 
@@ -11,12 +14,13 @@ using namespace tooltest;
 
 struct PeersRun {
     TempDir dir;
-    ToolResult run(const std::string& table) {
+    ToolResult run(const std::string& table, std::vector<std::string> environment = {}) {
         std::ofstream(dir / "peers.txt") << table;
         std::ofstream(dir / "list.txt") << "Fixture24\t" << PLUGIN_PATH_Fixture24 << "\t" << dir.path << "\n";
-        return runProgram("/bin/bash", {PEERS_SCRIPT, dir / "build", "2", "0.02"},
-                          {"VSTHOST=" VSTHOST_PATH, "PLUGIN_LIST=" + (dir / "list.txt"),
-                           "PEERS_TABLE=" + (dir / "peers.txt"), "FAULT=none"});
+        environment.insert(environment.end(),
+                           {"VSTHOST=" VSTHOST_PATH, "PLUGIN_LIST=" + (dir / "list.txt"),
+                            "PEERS_TABLE=" + (dir / "peers.txt"), "FAULT=none"});
+        return runProgram("/bin/bash", {PEERS_SCRIPT, dir / "build", "2", "0.02"}, environment);
     }
 };
 
@@ -71,6 +75,55 @@ TEST(BenchPeers, PrintsOursBesideThePeerWithRatios) {
     EXPECT_EQ(broken[4].rfind("failed: ", 0), 0u) << broken[4];
     EXPECT_NE(broken[4].find("is not a VST 2 plug-in"), std::string::npos) << broken[4];
     EXPECT_EQ(broken[5], "—");
+}
+
+// The instantiation table, from a stand-in for bench_instances that answers
+// for some libraries and not others and notes how it was asked.
+TEST(BenchPeers, PrintsInstantiationBesideThePeer) {
+    PeersRun peers;
+    const std::string tool = peers.dir / "bench_instances", calls = peers.dir / "calls";
+    std::ofstream(tool) << "#!/bin/bash\n"
+                           "echo \"$*\" >> '" << calls << "'\n"
+                           "for a in \"$@\"; do case \"$a\" in\n"
+                           "  ours-a=*) echo name=ours-a create_us=10.0 kept_kib=20.0 ;;\n"
+                           "  theirs=*) echo name=theirs create_us=2.5 kept_kib=4.0 first_open_ms=1 ;;\n"
+                           "esac; done\n";
+    std::system(("chmod +x '" + tool + "'").c_str());
+    ToolResult r = peers.run(
+        "measure ours-a 32 @Fixture24 Alpha=0.3\n"
+        "measure ours-b 32 @Fixture24 Alpha=0.6\n"
+        "measure theirs 32 " FAULTY_PLUGIN_PATH "\n"
+        "measure broken 32 " NOT_A_PLUGIN_PATH "\n"
+        "row Fixture, a / b | ours-a/ours-b | Faulty | theirs\n"
+        "row Fixture b | ours-b | Faulty again | theirs\n"
+        "row Fixture alone | ours-a | nobody | -\n"
+        "row Fixture again | ours-b | a library without entry | broken\n",
+        {"BENCH_INSTANCES=" + tool, "INSTANCES=7"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("| ours | µs to make | KiB kept | peer | µs to make | KiB kept | ours / peer (time / memory) |"),
+              std::string::npos) << r.out;
+    // Each library once, ours and the peers in row order.
+    std::ifstream in(calls);
+    std::string asked((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(asked, std::string("--kv --no-editor --instances 7 ours-a=") + PLUGIN_PATH_Fixture24 +
+                         " theirs=" FAULTY_PLUGIN_PATH " broken=" NOT_A_PLUGIN_PATH "\n");
+
+    // The rows after the processing table's: the second table's.
+    const std::string second = r.out.substr(r.out.find("µs to make"));
+    using Cells = std::vector<std::string>;
+    EXPECT_EQ(rowCells(second, "Fixture, a / b"), (Cells{"Fixture, a / b", "10.0", "20.0", "Faulty", "2.50", "4.00", "4.00 / 5.00"}));
+    EXPECT_EQ(rowCells(second, "Fixture b"), (Cells{"Fixture b", "10.0", "20.0", "Faulty again", "2.50", "4.00", "4.00 / 5.00"}));
+    EXPECT_EQ(rowCells(second, "Fixture alone"), (Cells{"Fixture alone", "10.0", "20.0", "nobody", "—", "—", "—"}));
+    EXPECT_EQ(rowCells(second, "Fixture again"),
+              (Cells{"Fixture again", "10.0", "20.0", "a library without entry", "failed", "failed", "—"}));
+
+    // Without the tool the processing table stands alone.
+    PeersRun bare;
+    r = bare.run("measure ours-a 32 @Fixture24\nrow Fixture | ours-a | - | -\n",
+                 {"BENCH_INSTANCES=" + (bare.dir / "none")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find("µs to make"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("no instantiation table"), std::string::npos) << r.err;
 }
 
 TEST(BenchPeers, RefusesATableItCannotRun) {
