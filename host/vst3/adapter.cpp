@@ -223,7 +223,7 @@ public:
         effect->dispatcher(effOpen, 0, 0, nullptr, 0.0f);
         values = new (std::nothrow) std::atomic<double>[id.numParams + 2];
         if (!values) return kOutOfMemory;
-        for (VstInt32 i = 0; i < id.numParams; ++i) values[i] = effect->getParameter(i);
+        for (VstInt32 i = 0; i < id.numParams; ++i) values[i] = hostValue(i, effect->getParameter(i));
         values[id.numParams] = programValue(effect->getProgram());
         values[id.numParams + 1] = 0.0;
         return kResultOk;
@@ -275,7 +275,7 @@ public:
         if (good) {
             if (id.numPrograms > 0) effect->setProgram(saved->program);
             restore(*saved);
-            for (int32 i = 0; i < saved->count; ++i) values[i] = saved->values[i];
+            for (int32 i = 0; i < saved->count; ++i) values[i] = hostValue(i, saved->values[i]);
             values[id.numParams] = programValue(saved->program);
             values[id.numParams + 1] = saved->bypass;
             bypassed = saved->bypass != 0.0f;
@@ -391,7 +391,7 @@ public:
         if (!saved) return kOutOfMemory;
         bool good = readState(stream, id, *saved);
         if (good) {
-            for (int32 i = 0; i < saved->count; ++i) values[i] = saved->values[i];
+            for (int32 i = 0; i < saved->count; ++i) values[i] = hostValue(i, saved->values[i]);
             values[id.numParams] = programValue(saved->program);
             values[id.numParams + 1] = saved->bypass;
         }
@@ -424,15 +424,17 @@ public:
             return kResultOk;
         }
         info.id = static_cast<ParamID>(index);
-        std::string name = effectText(*effect, effGetParamName, index);
-        copyUtf16(info.title, 128, name);
-        copyUtf16(info.shortTitle, 128, name);
         const vst3adapter::ParameterFacts* f = facts();
+        const std::string name = effectText(*effect, effGetParamName, index);
+        const std::string title = f ? f->title(index) : "", shortTitle = f ? f->shortTitle(index) : "";
+        copyUtf16(info.title, 128, title.empty() ? name : title);
+        copyUtf16(info.shortTitle, 128, shortTitle.empty() ? name : shortTitle);
         copyUtf16(info.units, 128, f ? f->units(index) : effectText(*effect, effGetParamLabel, index));
         info.stepCount = f ? f->stepCount(index) : 0;
         info.defaultNormalizedValue = f ? f->defaultValue(index) : initial(index);
         info.flags = ParameterInfo::kCanAutomate;
         if (f && f->kind(index) == vst3adapter::ParameterKind::toggle) info.stepCount = 1;
+        if (f && f->isList(index)) info.flags |= ParameterInfo::kIsList;
         return kResultOk;
     }
     tresult getParamStringByValue(ParamID pid, ParamValue value, String128 string) override {
@@ -501,7 +503,11 @@ public:
     tresult setParamNormalized(ParamID pid, ParamValue value) override {
         int slot = slotOf(pid);
         if (slot < 0 || !std::isfinite(value)) return kInvalidArgument;
-        values[slot] = std::clamp(value, 0.0, 1.0);
+        // A trigger holds no setting: like the effect, it reads back 0.
+        const vst3adapter::ParameterFacts* f = facts();
+        const bool trigger = f && pid < static_cast<ParamID>(id.numParams) &&
+                             f->kind(static_cast<int>(pid)) == vst3adapter::ParameterKind::trigger;
+        values[slot] = trigger ? 0.0 : std::clamp(value, 0.0, 1.0);
         return kResultOk;
     }
     tresult setComponentHandler(IComponentHandler* handler) override {
@@ -553,8 +559,9 @@ public:
         if (opcode == audioMasterBeginEdit) handler->beginEdit(static_cast<ParamID>(index));
         else if (opcode == audioMasterEndEdit) handler->endEdit(static_cast<ParamID>(index));
         else if (opcode == audioMasterAutomate) {
-            values[index] = value;
-            handler->performEdit(static_cast<ParamID>(index), value);
+            const double v = hostValue(index, value);
+            values[index] = v;
+            handler->performEdit(static_cast<ParamID>(index), v);
         }
     }
 
@@ -573,6 +580,16 @@ private:
         return static_cast<VstInt32>(std::lround(std::clamp(value, 0.0, 1.0) * (id.numPrograms - 1)));
     }
     double initial(int index) const { return values ? values[index].load() : 0.0; }
+    // A parameter's value as the host has it from the effect's, and back
+    // (different for stepped parameters only; see the parameter facts).
+    static double hostValue(int index, float effectValue) {
+        const vst3adapter::ParameterFacts* f = facts();
+        return f ? f->fromEffect(index, effectValue) : effectValue;
+    }
+    static float effectValue(int index, double hostValue) {
+        const vst3adapter::ParameterFacts* f = facts();
+        return f ? f->toEffect(index, hostValue) : static_cast<float>(hostValue);
+    }
     int32 bypassIndex() const { return id.numParams + (id.numPrograms > 1 ? 1 : 0); }
     int slotOf(ParamID pid) const {
         if (!values) return -1;
@@ -626,7 +643,8 @@ private:
             bypassed = value >= 0.5;
             return;
         }
-        if (pid < static_cast<ParamID>(id.numParams)) effect->setParameter(static_cast<VstInt32>(pid), static_cast<float>(value));
+        if (pid < static_cast<ParamID>(id.numParams))
+            effect->setParameter(static_cast<VstInt32>(pid), effectValue(static_cast<int>(pid), value));
     }
 
     // Audio thread: frames [from, from + frames) through the effect, crossfaded

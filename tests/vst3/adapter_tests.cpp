@@ -14,6 +14,12 @@
 #include "tests/support/exported_symbols.h"
 #include "hosting/plugin_host.h"
 #include "hosting/vst3_host.h"
+#include "plugins/faroll/parameters.h"
+#include "plugins/gelmira/parameters.h"
+#include "plugins/hoverin/parameters.h"
+#include "plugins/ilvane/parameters.h"
+#include "plugins/tarn/parameters.h"
+#include "plugins/vesk/parameters.h"
 
 namespace {
 
@@ -24,16 +30,30 @@ struct Build {
     const char* vst2;
     const char* vst3;
     const char* subCategories;
+    const params::Row* rows;  // the plug-in's parameter table
 };
 
 const Build kBuilds[] = {
-    {"Tarn", PLUGIN_PATH_Tarn, VST3_PATH_Tarn, "Fx|EQ"},
-    {"Vesk", PLUGIN_PATH_Vesk, VST3_PATH_Vesk, "Fx|EQ"},
-    {"Faroll", PLUGIN_PATH_Faroll, VST3_PATH_Faroll, "Fx|EQ"},
-    {"Gelmira", PLUGIN_PATH_Gelmira, VST3_PATH_Gelmira, "Fx|Filter"},
-    {"Hoverin", PLUGIN_PATH_Hoverin, VST3_PATH_Hoverin, "Fx|Modulation"},
-    {"Ilvane", PLUGIN_PATH_Ilvane, VST3_PATH_Ilvane, "Fx|EQ"},
+    {"Tarn", PLUGIN_PATH_Tarn, VST3_PATH_Tarn, "Fx|EQ", tarn::kParameters},
+    {"Vesk", PLUGIN_PATH_Vesk, VST3_PATH_Vesk, "Fx|EQ", vesk::kParameters},
+    {"Faroll", PLUGIN_PATH_Faroll, VST3_PATH_Faroll, "Fx|EQ", faroll::kParameters},
+    {"Gelmira", PLUGIN_PATH_Gelmira, VST3_PATH_Gelmira, "Fx|Filter", gelmira::kParameters},
+    {"Hoverin", PLUGIN_PATH_Hoverin, VST3_PATH_Hoverin, "Fx|Modulation", hoverin::kParameters},
+    {"Ilvane", PLUGIN_PATH_Ilvane, VST3_PATH_Ilvane, "Fx|EQ", ilvane::kParameters},
 };
+
+// The effect's value for a host's normalised value: step k of a stepped
+// parameter is what the row's mapping takes back from its k-th value in units.
+float effectValue(const params::Row& row, double value) {
+    if (row.kind != params::Kind::stepped) return static_cast<float>(value);
+    const long k = std::lround(value * row.steps);
+    return row.fromUnits(static_cast<float>(row.minimum + (double(row.maximum) - row.minimum) * double(k) / row.steps));
+}
+
+std::string trimmed(const std::string& text) {
+    const size_t from = text.find_first_not_of(' ');
+    return from == std::string::npos ? "" : text.substr(from, text.find_last_not_of(' ') + 1 - from);
+}
 
 std::string buildName(const testing::TestParamInfo<Build>& info) { return info.param.name; }
 
@@ -120,11 +140,15 @@ TEST_P(Vst3Build, HasTheIdentityOfItsVst2Build) {
         auto p = instance->parameter(i);
         ASSERT_TRUE(p);
         EXPECT_EQ(p->id, static_cast<ParamID>(i));
-        EXPECT_EQ(p->title, vst2.plugin->parameterName(i));
+        // The title a host with room shows; the short one as the VST 2 build names it.
+        EXPECT_EQ(p->title, trimmed(params::titleOf(GetParam().rows[i])));
+        EXPECT_EQ(p->shortTitle, trimmed(vst2.plugin->parameterName(i)));
         EXPECT_TRUE(p->flags & ParameterInfo::kCanAutomate);
-        EXPECT_FLOAT_EQ(static_cast<float>(instance->parameterValue(p->id)), vst2.plugin->getParameter(i));
+        if (GetParam().rows[i].kind != params::Kind::stepped) {
+            EXPECT_EQ(instance->parameterValue(p->id), vst2.plugin->getParameter(i));
+        }
         // The current value's text is the VST 2 display.
-        EXPECT_EQ(instance->valueText(p->id, vst2.plugin->getParameter(i)).value_or("?"), vst2.plugin->parameterDisplay(i));
+        EXPECT_EQ(instance->valueText(p->id, instance->parameterValue(p->id)).value_or("?"), vst2.plugin->parameterDisplay(i));
     }
     if (numPrograms > 1) {
         auto program = instance->parameter(numParams);
@@ -134,6 +158,70 @@ TEST_P(Vst3Build, HasTheIdentityOfItsVst2Build) {
         for (int k = 0; k < numPrograms; ++k)
             EXPECT_EQ(instance->valueText(program->id, double(k) / (numPrograms - 1)).value_or("?"),
                       vst2.plugin->programNameIndexed(k).value_or("!"));
+    }
+}
+
+// Every parameter as its table row has it: units, steps, named values as a
+// list, the default; the text of any value is the VST 2 build's display at
+// that value, and a text typed as displayed comes back as a value showing
+// the same text. A trigger shows the display of 0 and takes no typed value.
+TEST_P(Vst3Build, ParametersAreTheirTableRows) {
+    const Build& b = GetParam();
+    Vst2 vst2(b.vst2);
+    ASSERT_TRUE(vst2.plugin);
+    vst2.plugin->dispatch(effOpen);
+    const int numParams = vst2.plugin->effect()->numParams;
+    std::mt19937 random(11);
+    for (int i = 0; i < numParams; ++i) {
+        const params::Row& row = b.rows[i];
+        SCOPED_TRACE(row.name);
+        auto p = instance->parameter(i);
+        ASSERT_TRUE(p);
+        const int steps = row.kind == params::Kind::stepped ? row.steps : row.kind == params::Kind::continuous ? 0 : 1;
+        EXPECT_EQ(p->stepCount, steps);
+        // The default as the host sees it: the effect's, or its step.
+        vst2.plugin->setParameter(i, row.defaultValue);
+        EXPECT_EQ(instance->valueText(p->id, p->defaultValue).value_or("?"), vst2.plugin->parameterDisplay(i));
+        if (steps) {
+            EXPECT_EQ(p->defaultValue * steps, std::round(p->defaultValue * steps));
+        } else {
+            EXPECT_EQ(p->defaultValue, row.defaultValue);
+        }
+        EXPECT_EQ(bool(p->flags & ParameterInfo::kIsList), row.valueNames != nullptr);
+        const bool named = row.kind == params::Kind::continuous || row.kind == params::Kind::stepped;
+        EXPECT_EQ(p->units, named && !row.valueNames && row.label ? trimmed(row.label) : "");
+
+        std::vector<double> values = {0.0, 1e-7, 0.1, 0.25, 1.0 / 3, 0.5, 0.7, 0.999, 1.0};
+        for (int k = 0; k <= steps; ++k) values.push_back(steps ? double(k) / steps : 0.0);
+        for (int k = 0; k < 24; ++k) values.push_back(std::uniform_real_distribution<double>(0, 1)(random));
+        for (double v : values) {
+            vst2.plugin->setParameter(i, effectValue(row, v));
+            const std::string shown = vst2.plugin->parameterDisplay(i);
+            const auto text = instance->valueText(p->id, v);
+            ASSERT_TRUE(text);
+            EXPECT_EQ(*text, shown) << "at " << v;
+            if (row.valueNames && steps) {
+                const int k = static_cast<int>(std::lround(v * steps));
+                if (v == double(k) / steps) {  // the list's entry k
+                    EXPECT_EQ(*text, row.valueNames[k]);
+                    EXPECT_EQ(instance->textValue(p->id, row.valueNames[k]).value_or(-1), v);
+                }
+            }
+            // A stepped value's text is typed back where it is a step's.
+            if (trimmed(shown).empty() || (steps && v * steps != std::round(v * steps))) continue;
+            const auto typed = instance->textValue(p->id, shown);
+            if (row.kind == params::Kind::trigger) {
+                EXPECT_FALSE(typed);
+                continue;
+            }
+            ASSERT_TRUE(typed) << "'" << shown << "' typed for " << v;
+            EXPECT_EQ(instance->valueText(p->id, *typed).value_or("?"), shown) << "'" << shown << "' typed for " << v;
+        }
+        EXPECT_FALSE(instance->textValue(p->id, "loud"));
+        // Beyond the displays' range, unless the row's own parse takes it.
+        if (row.kind == params::Kind::continuous && !row.parse) {
+            EXPECT_FALSE(instance->textValue(p->id, "1e30"));
+        }
     }
 }
 
@@ -181,7 +269,7 @@ TEST_P(Vst3Build, ChangesAtSampleOffsetsSoundAsTheVst2BuildSplitThere) {
                 int from = part ? split : 0, to = part ? block : split;
                 if (part) {
                     if (offset < 0) break;
-                    vst2.plugin->setParameter(index, value);
+                    vst2.plugin->setParameter(index, effectValue(b.rows[index], value));
                 }
                 if (to == from) continue;
                 if (precision == 64) {
@@ -271,7 +359,7 @@ TEST_P(Vst3Build, StateRoundTripsAndIsRefusedWholeWhenNotOurs) {
     for (int i = 0; i < numParams; ++i) {
         float value = 0;
         std::memcpy(&value, saved->data() + 16 + 4 * i, 4);
-        EXPECT_EQ(fresh->parameterValue(i), value) << i;
+        EXPECT_EQ(effectValue(GetParam().rows[i], fresh->parameterValue(i)), value) << i;
     }
 }
 
