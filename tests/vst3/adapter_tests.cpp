@@ -4,10 +4,12 @@
 // program list, and state refused whole when it is not ours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,51 @@ float effectValue(const params::Row& row, double value) {
     const long k = std::lround(value * row.steps);
     return row.fromUnits(static_cast<float>(row.minimum + (double(row.maximum) - row.minimum) * double(k) / row.steps));
 }
+
+// A saved state read as the format has it (version 2): tag, version,
+// program, parameter count, program count, values, bypass, then per program
+// its name's length, the name and its values. Offsets of the parts, for
+// tests that spoil one.
+struct StateView {
+    int32 version = 0, program = -1, count = 0, programs = 0;
+    std::vector<float> values;
+    float bypass = -1;
+    std::vector<std::string> names;
+    std::vector<std::vector<float>> programValues;
+    size_t valuesAt = 0, bypassAt = 0, end = 0;
+    std::vector<size_t> nameAt;  // of each name's length
+
+    explicit StateView(const std::vector<char>& bytes) {
+        size_t at = 0;
+        auto take = [&](void* to, size_t n) {
+            if (at + n > bytes.size()) throw std::out_of_range("state cut short");
+            std::memcpy(to, bytes.data() + at, n);
+            at += n;
+        };
+        char tag[4];
+        take(tag, 4);
+        take(&version, 4);
+        take(&program, 4);
+        take(&count, 4);
+        take(&programs, 4);
+        valuesAt = at;
+        values.resize(count);
+        take(values.data(), 4 * count);
+        bypassAt = at;
+        take(&bypass, 4);
+        for (int32 p = 0; p < programs; ++p) {
+            nameAt.push_back(at);
+            uint32 length = 0;
+            take(&length, 4);
+            std::string name(length, 0);
+            take(name.data(), length);
+            names.push_back(name);
+            programValues.emplace_back(count);
+            take(programValues.back().data(), 4 * count);
+        }
+        end = at;
+    }
+};
 
 std::string trimmed(const std::string& text) {
     const size_t from = text.find_first_not_of(' ');
@@ -303,34 +350,61 @@ TEST_P(Vst3Build, EmptyBlocksAndProgramChangesReachTheEffect) {
     ASSERT_EQ(instance->process(none, none, 0), kResultOk);
     auto state = instance->componentState();
     ASSERT_TRUE(state);
-    float stored = 0;
-    std::memcpy(&stored, state->data() + 16, 4);  // tag, version, program, count, then the values
-    EXPECT_EQ(stored, 0.25f);
+    EXPECT_EQ(StateView(*state).values[0], 0.25f);
 
     auto program = instance->parameter(instance->parameterCount() - 2);
     if (!program || !(program->flags & ParameterInfo::kIsProgramChange)) return;
     instance->setParameter(program->id, 1.0);
     ASSERT_EQ(instance->process(none, none, 0), kResultOk);
     state = instance->componentState();
-    int32 selected = -1;
-    std::memcpy(&selected, state->data() + 8, 4);
-    EXPECT_EQ(selected, program->stepCount);
+    EXPECT_EQ(StateView(*state).program, program->stepCount);
 }
 
-// The state comes back whole in a fresh instance; a stream that is not ours
-// or is cut short anywhere is refused and changes nothing.
+// The state comes back whole in a fresh instance: every value, the
+// program, the bypass, and every program's values and name. A stream that
+// is not ours, of an unknown version, corrupt or cut short anywhere is
+// refused and changes nothing.
 TEST_P(Vst3Build, StateRoundTripsAndIsRefusedWholeWhenNotOurs) {
     ASSERT_TRUE(instance->start(44100, 64, 32));
     int numParams = 0;
     for (int32 i = 0; i < instance->parameterCount(); ++i)
         numParams += !(instance->parameter(i)->flags & (ParameterInfo::kIsProgramChange | ParameterInfo::kIsBypass));
-    for (int i = 0; i < numParams; ++i)
-        if (instance->parameter(i)->title.find("Reset") == std::string::npos) instance->setParameter(i, 0.1 + 0.8 * i / numParams);
+    auto program = instance->parameter(numParams);
+    const bool programs = program && (program->flags & ParameterInfo::kIsProgramChange);
     float* none[2] = {nullptr, nullptr};
+    // With programs: program 1 gets values of its own, then program 0 is
+    // current with others. Every value off its default.
+    auto setAll = [&](double base) {
+        for (int i = 0; i < numParams; ++i)
+            if (GetParam().rows[i].kind != params::Kind::trigger) instance->setParameter(i, base + 0.6 * i / numParams);
+        ASSERT_EQ(instance->process(none, none, 0), kResultOk);
+    };
+    if (programs) {
+        instance->setParameter(program->id, 1.0 / program->stepCount);
+        ASSERT_EQ(instance->process(none, none, 0), kResultOk);
+        setAll(0.3);
+        instance->setParameter(program->id, 0.0);
+        ASSERT_EQ(instance->process(none, none, 0), kResultOk);
+    }
+    setAll(0.1);
+    auto bypass = instance->parameter(instance->parameterCount() - 1);
+    instance->setParameter(bypass->id, 1.0);
     ASSERT_EQ(instance->process(none, none, 0), kResultOk);
     auto saved = instance->componentState();
     ASSERT_TRUE(saved);
-    ASSERT_EQ(saved->size(), 16u + 4u * numParams + 4u);  // and the bypass
+    const StateView view(*saved);
+    ASSERT_EQ(view.end, saved->size());
+    EXPECT_EQ(view.version, 2);
+    EXPECT_EQ(view.count, numParams);
+    EXPECT_EQ(view.bypass, 1.0f);
+    ASSERT_EQ(view.programs, programs ? program->stepCount + 1 : 1);
+    EXPECT_EQ(view.programValues[0], view.values);
+    if (programs) {
+        EXPECT_EQ(view.program, 0);
+        EXPECT_NE(view.programValues[1], view.values);  // program 1 kept its own
+        for (int p = 0; p < view.programs; ++p)
+            EXPECT_EQ(view.names[p], instance->valueText(program->id, double(p) / program->stepCount).value_or("?"));
+    }
 
     std::string error;
     auto fresh = Instance::create(module, module->classes()[0].cid, error);
@@ -338,16 +412,34 @@ TEST_P(Vst3Build, StateRoundTripsAndIsRefusedWholeWhenNotOurs) {
     auto before = fresh->componentState();
     for (size_t cut = 0; cut < saved->size(); ++cut) {
         std::vector<char> part(saved->begin(), saved->begin() + static_cast<long>(cut));
-        EXPECT_FALSE(fresh->setComponentState(part)) << "cut at " << cut;
+        ASSERT_FALSE(fresh->setComponentState(part)) << "cut at " << cut;
     }
-    std::vector<char> wrongTag = *saved, wrongVersion = *saved, badValue = *saved, badBypass = *saved;
-    wrongTag[0] = 'X';
-    wrongVersion[4] = 2;
-    const float huge = 2.0f, half = 0.5f;
-    std::memcpy(badValue.data() + 16, &huge, 4);
-    std::memcpy(badBypass.data() + badBypass.size() - 4, &half, 4);
-    for (const auto* bad : {&wrongTag, &wrongVersion, &badValue, &badBypass}) EXPECT_FALSE(fresh->setComponentState(*bad));
     EXPECT_EQ(fresh->componentState(), before);
+    // Spoilt: each changes one part of the state.
+    auto spoilt = [&](size_t at, auto value) {
+        std::vector<char> bytes = *saved;
+        std::memcpy(bytes.data() + at, &value, sizeof value);
+        return bytes;
+    };
+    std::vector<std::pair<const char*, std::vector<char>>> bad = {
+        {"tag", spoilt(0, 'X')},
+        {"version 0", spoilt(4, uint32(0))},
+        {"version 3", spoilt(4, uint32(3))},
+        {"program", spoilt(8, int32(view.programs))},
+        {"parameter count", spoilt(12, int32(numParams + 1))},
+        {"program count", spoilt(16, int32(view.programs + 1))},
+        {"value above 1", spoilt(view.valuesAt, 2.0f)},
+        {"value not a number", spoilt(view.valuesAt + 4 * (numParams - 1), std::nanf(""))},
+        {"bypass between", spoilt(view.bypassAt, 0.5f)},
+        {"name too long", spoilt(view.nameAt.back(), uint32(256))},
+        {"name past the end", spoilt(view.nameAt.back(), uint32(200))},
+        {"program value below 0", spoilt(view.end - 4, -0.5f)},
+    };
+    if (!view.names.back().empty()) bad.push_back({"zero byte in a name", spoilt(view.nameAt.back() + 4, '\0')});
+    for (const auto& [what, bytes] : bad) {
+        EXPECT_FALSE(fresh->setComponentState(bytes)) << what;
+        EXPECT_EQ(fresh->componentState(), before) << what;
+    }
 
     ASSERT_TRUE(fresh->setComponentState(*saved));
     EXPECT_EQ(fresh->componentState(), saved);
@@ -356,11 +448,70 @@ TEST_P(Vst3Build, StateRoundTripsAndIsRefusedWholeWhenNotOurs) {
     ASSERT_TRUE(fresh->start(96000, 128, 32));
     EXPECT_EQ(fresh->componentState(), saved);
     // Its controller shows the values the state holds.
-    for (int i = 0; i < numParams; ++i) {
-        float value = 0;
-        std::memcpy(&value, saved->data() + 16 + 4 * i, 4);
-        EXPECT_EQ(effectValue(GetParam().rows[i], fresh->parameterValue(i)), value) << i;
+    for (int i = 0; i < numParams; ++i)
+        EXPECT_EQ(effectValue(GetParam().rows[i], fresh->parameterValue(i)), view.values[i]) << i;
+    EXPECT_EQ(fresh->parameterValue(bypass->id), 1.0);
+    if (!programs) return;
+    // Program 1 selected in the fresh instance has the values it was given;
+    // the controller shows them and asks the host to read them again.
+    fresh->handler().clear();
+    fresh->setParameter(program->id, 1.0 / program->stepCount);
+    const auto calls = fresh->handler().calls();
+    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const HandlerCall& c) {
+        return c.kind == HandlerCall::restartComponent && (int32(c.value) & kParamValuesChanged);
+    }));
+    ASSERT_EQ(fresh->process(none, none, 0), kResultOk);
+    const StateView switched(*fresh->componentState());
+    EXPECT_EQ(switched.program, 1);
+    EXPECT_EQ(switched.values, view.programValues[1]);
+    for (int i = 0; i < numParams; ++i)
+        EXPECT_EQ(effectValue(GetParam().rows[i], fresh->parameterValue(i)), view.programValues[1][i]) << i;
+}
+
+// Program names travel in the state; a state of the first version (the
+// current program's values and the bypass) still loads, leaving the other
+// programs as they were.
+TEST_P(Vst3Build, StateHoldsProgramNamesAndLoadsTheFirstVersion) {
+    ASSERT_TRUE(instance->start(44100, 64, 32));
+    auto saved = instance->componentState();
+    ASSERT_TRUE(saved);
+    const StateView view(*saved);
+    // The last program renamed.
+    std::vector<char> renamed(saved->begin(), saved->begin() + static_cast<long>(view.nameAt.back()));
+    const std::string name = "Warm";
+    const uint32 length = static_cast<uint32>(name.size());
+    renamed.insert(renamed.end(), reinterpret_cast<const char*>(&length), reinterpret_cast<const char*>(&length) + 4);
+    renamed.insert(renamed.end(), name.begin(), name.end());
+    const auto* last = reinterpret_cast<const char*>(view.programValues.back().data());
+    renamed.insert(renamed.end(), last, last + 4 * view.count);
+    ASSERT_TRUE(instance->setComponentState(renamed));
+    EXPECT_EQ(StateView(*instance->componentState()).names.back(), name);
+    auto program = instance->parameter(view.count);
+    if (program && (program->flags & ParameterInfo::kIsProgramChange)) {
+        EXPECT_EQ(instance->valueText(program->id, 1.0).value_or("?"), name);
     }
+
+    // Version 1: tag, 1, program, count, values, bypass.
+    std::vector<float> values(view.values.size());
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = GetParam().rows[i].kind == params::Kind::trigger  ? 0.0f
+                    : GetParam().rows[i].kind == params::Kind::toggle ? 1.0f - GetParam().rows[i].defaultValue
+                                                                      : 0.2f + 0.5f * float(i) / float(values.size());
+    std::vector<char> first(saved->begin(), saved->begin() + 16);
+    const uint32 one = 1;
+    std::memcpy(first.data() + 4, &one, 4);
+    first.insert(first.end(), reinterpret_cast<const char*>(values.data()),
+                 reinterpret_cast<const char*>(values.data()) + 4 * values.size());
+    const float on = 1.0f;
+    first.insert(first.end(), reinterpret_cast<const char*>(&on), reinterpret_cast<const char*>(&on) + 4);
+    ASSERT_TRUE(instance->setComponentState(first));
+    const StateView loaded(*instance->componentState());
+    EXPECT_EQ(loaded.values, values);
+    EXPECT_EQ(loaded.bypass, 1.0f);
+    EXPECT_EQ(loaded.names.back(), name);
+    for (size_t p = 1; p < loaded.programValues.size(); ++p) EXPECT_EQ(loaded.programValues[p], view.programValues[p]);
+    first.pop_back();
+    EXPECT_FALSE(instance->setComponentState(first));
 }
 
 // Bypass crossfades to the input and back, starting at the change's sample,
@@ -415,9 +566,7 @@ TEST_P(Vst3Build, BypassCrossfadesWithoutAClick) {
     // The bypass is part of the state.
     auto state = instance->componentState();
     ASSERT_TRUE(state);
-    float saved = -1;
-    std::memcpy(&saved, state->data() + state->size() - 4, 4);
-    EXPECT_EQ(saved, 0.0f);
+    EXPECT_EQ(StateView(*state).bypass, 0.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Suite, Vst3Build, testing::ValuesIn(kBuilds), buildName);
