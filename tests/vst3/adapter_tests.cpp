@@ -272,8 +272,11 @@ TEST_P(Vst3Build, ParametersAreTheirTableRows) {
     }
 }
 
-// The same samples as the VST 2 build for the same changes: a change at a
-// sample offset of a VST 3 block equals the VST 2 block split there.
+// The same samples as the VST 2 build for the same changes: changes at
+// sample offsets of a VST 3 block (several in a block, one parameter more
+// than once, two at one sample) equal the VST 2 block split at those samples
+// with the changes made there; a block of no frames makes its changes at
+// once. Both precisions, in place and into other buffers.
 TEST_P(Vst3Build, ChangesAtSampleOffsetsSoundAsTheVst2BuildSplitThere) {
     const Build& b = GetParam();
     for (int precision : {32, 64}) {
@@ -284,7 +287,7 @@ TEST_P(Vst3Build, ChangesAtSampleOffsetsSoundAsTheVst2BuildSplitThere) {
         ASSERT_TRUE(vst2.plugin);
         const int numParams = vst2.plugin->effect()->numParams;
         const double rate = 48000;
-        const int block = 256;
+        const int block = 256, blocks = 24;
         vst2.plugin->dispatch(effOpen);
         vst2.plugin->setSampleRate(static_cast<float>(rate));
         vst2.plugin->setBlockSize(block);
@@ -294,47 +297,77 @@ TEST_P(Vst3Build, ChangesAtSampleOffsetsSoundAsTheVst2BuildSplitThere) {
         vst2.plugin->resume();
         ASSERT_TRUE(instance->start(rate, block, precision));
 
-        // Blocks of noise; in some, one parameter changes at an offset.
-        std::vector<float> left = noise(1, block * 12), right = noise(2, block * 12);
+        struct Change {
+            int offset, index;
+            double value;
+        };
+        const std::vector<float> left = noise(1, block * blocks), right = noise(2, block * blocks);
         std::mt19937 random(7);
-        for (int n = 0; n < 12; ++n) {
-            int offset = n % 3 == 0 ? -1 : static_cast<int>(random() % block);
-            int index = static_cast<int>(random() % numParams);
-            float value = (random() % 1000) / 999.0f;
-            // Leave the trigger-like parameters (a Reset) alone: they act once.
-            if (vst2.plugin->parameterName(index).find("Reset") != std::string::npos) offset = -1;
-            std::vector<double> l2(block), r2(block), l3(block), r3(block);
-            std::vector<float> f2l(left.begin() + n * block, left.begin() + (n + 1) * block);
-            std::vector<float> f2r(right.begin() + n * block, right.begin() + (n + 1) * block);
-            std::vector<float> f3l = f2l, f3r = f2r;
-            for (int i = 0; i < block; ++i) l2[i] = l3[i] = f2l[i], r2[i] = r3[i] = f2r[i];
-            if (offset >= 0) instance->setParameter(static_cast<ParamID>(index), value, offset);
-            if (precision == 64) ASSERT_EQ(instance->processStereo(l3, r3), kResultOk);
-            else ASSERT_EQ(instance->processStereo(f3l, f3r), kResultOk);
-            int split = offset >= 0 ? offset : block;
-            for (int part = 0; part < 2; ++part) {
-                int from = part ? split : 0, to = part ? block : split;
-                if (part) {
-                    if (offset < 0) break;
-                    vst2.plugin->setParameter(index, effectValue(b.rows[index], value));
+        for (int n = 0; n < blocks; ++n) {
+            SCOPED_TRACE(n);
+            // Up to four changes, in the order of their samples; every fifth
+            // block has no frames. Triggers (a Reset) are left alone: they act once.
+            const int frames = n % 5 == 4 ? 0 : block;
+            std::vector<Change> changes;
+            const int count = static_cast<int>(random() % 5);
+            for (int k = 0; k < count; ++k) {
+                Change c{static_cast<int>(random() % block), static_cast<int>(random() % numParams),
+                         (random() % 1000) / 999.0};
+                if (b.rows[c.index].kind == params::Kind::trigger) continue;
+                if (frames == 0) c.offset = 0;
+                if (k == 1 && !changes.empty()) c.offset = changes[0].offset;  // two at one sample
+                if (k == 3 && !changes.empty()) c.index = changes[0].index;   // one parameter again
+                changes.push_back(c);
+            }
+            std::stable_sort(changes.begin(), changes.end(), [](const Change& x, const Change& y) { return x.offset < y.offset; });
+            for (const Change& c : changes) ASSERT_TRUE(instance->setParameter(static_cast<ParamID>(c.index), c.value, c.offset));
+
+            const bool inPlace = n % 2 == 0;
+            std::vector<double> l2(left.begin() + n * block, left.begin() + n * block + frames);
+            std::vector<double> r2(right.begin() + n * block, right.begin() + n * block + frames);
+            std::vector<double> l3 = l2, r3 = r2, lo(frames, 9.0), ro(frames, 9.0);
+            std::vector<float> f2l(l2.begin(), l2.end()), f2r(r2.begin(), r2.end());
+            std::vector<float> f3l = f2l, f3r = f2r, flo(frames, 9.0f), fro(frames, 9.0f);
+            if (precision == 64) {
+                double* in[2] = {l3.data(), r3.data()};
+                double* out[2] = {lo.data(), ro.data()};
+                ASSERT_EQ(instance->process(in, inPlace ? in : out, frames), kResultOk);
+                if (inPlace) lo = l3, ro = r3;
+            } else {
+                float* in[2] = {f3l.data(), f3r.data()};
+                float* out[2] = {flo.data(), fro.data()};
+                ASSERT_EQ(instance->process(in, inPlace ? in : out, frames), kResultOk);
+                if (inPlace) flo = f3l, fro = f3r;
+            }
+            // The VST 2 build: each run of frames, then the changes at its end.
+            int from = 0;
+            for (size_t k = 0; k <= changes.size(); ++k) {
+                const int to = k < changes.size() ? changes[k].offset : frames;
+                if (to > from) {
+                    if (precision == 64) {
+                        double* ch[2] = {l2.data() + from, r2.data() + from};
+                        vst2.plugin->processDoubleReplacing(ch, ch, to - from);
+                    } else {
+                        float* ch[2] = {f2l.data() + from, f2r.data() + from};
+                        vst2.plugin->processReplacing(ch, ch, to - from);
+                    }
+                    from = to;
                 }
-                if (to == from) continue;
+                if (k < changes.size())
+                    vst2.plugin->setParameter(changes[k].index, effectValue(b.rows[changes[k].index], changes[k].value));
+            }
+            for (int i = 0; i < frames; ++i) {
                 if (precision == 64) {
-                    double* ch[2] = {l2.data() + from, r2.data() + from};
-                    vst2.plugin->processDoubleReplacing(ch, ch, to - from);
+                    ASSERT_EQ(lo[i], l2[i]) << "sample " << i;
+                    ASSERT_EQ(ro[i], r2[i]) << "sample " << i;
                 } else {
-                    float* ch[2] = {f2l.data() + from, f2r.data() + from};
-                    vst2.plugin->processReplacing(ch, ch, to - from);
+                    ASSERT_EQ(flo[i], f2l[i]) << "sample " << i;
+                    ASSERT_EQ(fro[i], f2r[i]) << "sample " << i;
                 }
             }
-            for (int i = 0; i < block; ++i) {
-                if (precision == 64) {
-                    ASSERT_EQ(l3[i], l2[i]) << "block " << n << " sample " << i << " change at " << offset;
-                    ASSERT_EQ(r3[i], r2[i]) << "block " << n << " sample " << i;
-                } else {
-                    ASSERT_EQ(f3l[i], f2l[i]) << "block " << n << " sample " << i << " change at " << offset;
-                    ASSERT_EQ(f3r[i], f2r[i]) << "block " << n << " sample " << i;
-                }
+            // Input buffers of another output stay as they were.
+            if (!inPlace && precision == 32) {
+                ASSERT_EQ(f3l, std::vector<float>(left.begin() + n * block, left.begin() + n * block + frames));
             }
         }
     }
