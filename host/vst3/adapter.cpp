@@ -498,12 +498,13 @@ public:
                              f->kind(static_cast<int>(pid)) == vst3adapter::ParameterKind::trigger;
         const VstInt32 before = programIndex(values[id.numParams]);
         values[slot] = trigger ? 0.0 : std::clamp(value, 0.0, 1.0);
-        // Another program: the parameters show its values, and the host is
-        // asked to read them again.
+        // Another program: the parameters show its values. The host reads
+        // them after setting the program; asking it to from here
+        // (restartComponent) deadlocks Ardour 7, which handles that request
+        // at once under the lock it holds while setting.
         if (pid == kProgramParameter && id.numPrograms > 1 && programIndex(value) != before) {
             const VstInt32 to = programIndex(value);
             for (VstInt32 i = 0; i < id.numParams; ++i) values[i] = hostValue(i, bank[to * id.numParams + i]);
-            if (IComponentHandler* handler = componentHandler.load()) handler->restartComponent(kParamValuesChanged);
         }
         return kResultOk;
     }

@@ -38,16 +38,18 @@ public:
         return r.kind == params::Kind::continuous ? 0 : 1;
     }
     double defaultValue(int index) const override { return fromEffect(index, row(index).defaultValue); }
-    // Step k of a stepped parameter is the value its mapping takes back from
-    // the k-th value in units: the effect reads that step whatever the
-    // rounding of k / steps (with 47 steps, 47 · (3 / 47) falls below 3 in
-    // 32-bit floats).
+    // A host's value names step k = round(value · steps) of a stepped
+    // parameter. The effect is given the value itself where it reads that
+    // step from it, else the value its mapping takes back from the k-th value
+    // in units: with 47 steps, 47 · (3 / 47) falls below 3 in 32-bit floats.
     float toEffect(int index, double value) const override {
         const params::Row& r = row(index);
         if (!std::isfinite(value)) value = 0;
         value = std::clamp(value, 0.0, 1.0);
-        if (r.kind != params::Kind::stepped || r.steps <= 0) return static_cast<float>(value);
+        const float asSent = static_cast<float>(value);
+        if (r.kind != params::Kind::stepped || r.steps <= 0) return asSent;
         const long k = std::lround(value * r.steps);
+        if (std::lround(fromEffect(index, asSent) * r.steps) == k) return asSent;
         return std::clamp(r.fromUnits(unitsOfStep(r, k)), 0.0f, 1.0f);
     }
     double fromEffect(int index, float value) const override {
