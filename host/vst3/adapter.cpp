@@ -4,14 +4,18 @@
 // effect's VST 2 unique id and name as hosts expect of a VST 2 plug-in's
 // successor, so sessions move over to it.
 //
-// Parameters keep their VST 2 indexes as ids; with more than one program a
-// program-change parameter follows them, and a bypass parameter comes last:
+// Parameters keep their VST 2 indexes as ids, and what hosts show of them
+// (titles, units, steps, named values, texts) comes from the plug-in's
+// parameter table (parameter_facts.h). With more than one program a
+// program-change parameter follows them, with the programs as the root
+// unit's program list, and a bypass parameter comes last:
 // bypassing crossfades to the input over a few milliseconds while the effect
 // keeps running, so both ways are free of clicks and the effect's own output
 // is untouched whenever it is not bypassed. Changes arriving with a block are
 // applied at their sample offsets: the block is split there, so a new design
 // takes effect at exactly that sample. A block of no frames applies its
-// changes only.
+// changes only. The state (state.h) holds every parameter, the program, the
+// bypass and every program's values and name.
 //
 // Threads, as VST 3 has them: the factory, initialise, state, bus and setup
 // calls and the controller on the host's main thread; process on its audio
@@ -252,9 +256,9 @@ public:
         for (int32 p = 0; p < static_cast<int32>(saved.programs.size()); ++p) {
             if (id.numPrograms > 1) effect->setProgram(p);
             restore(saved.programs[p].values);
-            std::vector<char> name(saved.programs[p].name.begin(), saved.programs[p].name.end());
-            name.push_back(0);
-            effect->dispatcher(effSetProgramName, 0, 0, name.data(), 0.0f);
+            char name[vst3adapter::kMostNameBytes + 1] = {};
+            copyAscii(name, sizeof name, saved.programs[p].name.c_str());
+            effect->dispatcher(effSetProgramName, 0, 0, name, 0.0f);
         }
         if (id.numPrograms > 1) effect->setProgram(saved.program);
         restore(saved.values);
