@@ -766,19 +766,28 @@ std::string zamSet(const Vst3Case& c) {
     return set;
 }
 
-class ArdourVst3Host : public testing::TestWithParam<Vst3Case> {};
+// The case's bundle installed in a home of its own and scanned: what the
+// scanner recorded, and the class id Ardour knows the plug-in by.
+class ArdourVst3 : public testing::TestWithParam<Vst3Case> {
+protected:
+    void SetUp() override {
+        if (!ardourInstalled() || !exists(kVst3Scanner)) FAIL() << "Ardour 7 is not installed (apt-get install ardour)";
+        if (!exists(GetParam().bundle)) GTEST_SKIP() << GetParam().bundle << " is not installed (apt-get install zam-plugins)";
+        uid = installAndScan(home, GetParam(), record);
+        ASSERT_FALSE(uid.empty());
+    }
+    ArdourHome home;
+    std::map<std::string, std::string> record;
+    std::string uid;
+};
+
+class ArdourVst3Host : public ArdourVst3 {};
 
 // Ardour's VST 3 scanner reads the bundle (name, vendor, category, buses),
 // and a session's export through the plug-in at one setting equals vsthost's
 // render of the VST 2 build at that setting (Zam: of the bundle itself).
 TEST_P(ArdourVst3Host, ScannerReadsTheBundleAndASessionExportMatchesTheVst2Build) {
-    if (!ardourInstalled() || !exists(kVst3Scanner)) FAIL() << "Ardour 7 is not installed (apt-get install ardour)";
     const Vst3Case& c = GetParam();
-    if (!exists(c.bundle)) GTEST_SKIP() << c.bundle << " is not installed (apt-get install zam-plugins)";
-    ArdourHome home;
-    std::map<std::string, std::string> record;
-    const std::string uid = installAndScan(home, c, record);
-    ASSERT_FALSE(uid.empty());
     EXPECT_EQ(record["n_inputs"], "2");
     EXPECT_EQ(record["n_outputs"], "2");
     EXPECT_EQ(record["n_aux_inputs"], "0");
@@ -799,23 +808,17 @@ TEST_P(ArdourVst3Host, ScannerReadsTheBundleAndASessionExportMatchesTheVst2Build
 
 INSTANTIATE_TEST_SUITE_P(Plugins, ArdourVst3Host, testing::ValuesIn(kVst3Cases), vst3CaseName);
 
-class ArdourVst3Reopen : public testing::TestWithParam<Vst3Case> {};
+class ArdourVst3Reopen : public ArdourVst3 {};
 
 // A session saved at a program, off-default values and the bypass on, then
 // reopened in a new process: every parameter reads back exactly, the
-// plug-in's state saved again is the same bytes (program, values, bypass
-// and every program's values and names), the export is the one made before
-// saving (the input itself, bypassed), and with the bypass off again it is
-// vsthost's render of the VST 2 build at the restored program and values.
-// Zam: its parameters, state and export come back alike.
+// plug-in's state saved again holds the same program, bypass, names and
+// every program's values, the export is the one made before saving (the
+// input itself, bypassed), and with the bypass off again it is vsthost's
+// render of the VST 2 build at the restored program and values. Zam: its
+// parameters, state bytes and export come back alike.
 TEST_P(ArdourVst3Reopen, ASavedSessionComesBackAsItWasSaved) {
-    if (!ardourInstalled() || !exists(kVst3Scanner)) FAIL() << "Ardour 7 is not installed (apt-get install ardour)";
     const Vst3Case& c = GetParam();
-    if (!exists(c.bundle)) GTEST_SKIP() << c.bundle << " is not installed (apt-get install zam-plugins)";
-    ArdourHome home;
-    std::map<std::string, std::string> record;
-    const std::string uid = installAndScan(home, c, record);
-    ASSERT_FALSE(uid.empty());
 
     // Ardour's controls: the parameters in their order, then the bypass.
     int numParams = 0;
