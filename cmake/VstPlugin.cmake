@@ -100,17 +100,33 @@ ${bitmap_lookup}")
   endif()
 endfunction()
 
-# add_vst3_bundle(<Name> <ns> <sub-categories>)
+# add_vst3_bundle(<Name> <ns> <sub-categories> [FACTS <source>])
 #
 # The VST 3 build of a plug-in, called by add_vst_plugin:
 # <build>/vst3/<Name>.vst3/Contents/x86_64-linux/<Name>.so, the adapter
-# driving <ns>_effect (its editor as the plug-in view), exporting
-# GetPluginFactory, ModuleEntry and ModuleExit alone. A source defining
-# vst3ParameterFacts() (host/vst3/parameter_facts.h), added to <Name>_vst3,
-# gives the adapter the parameter table's facts.
+# driving <ns>_effect (its editor as the plug-in view), exporting GetPluginFactory, ModuleEntry and ModuleExit
+# alone. The adapter reads the plug-in's parameter table, <ns>::kParameters of
+# parameters.h in the calling folder, through vst3ParameterFacts()
+# (host/vst3/parameter_facts.h), defined by a source the build writes; FACTS
+# names a source defining it instead.
 function(add_vst3_bundle name ns subcategories)
+  cmake_parse_arguments(B "" "FACTS" "" ${ARGN})
   set(vst3 ${PROJECT_SOURCE_DIR}/host/vst3)
-  add_library(${name}_vst3 MODULE ${vst3}/adapter.cpp ${vst3}/view.cpp ${PROJECT_SOURCE_DIR}/host/module.cpp)
+  set(facts ${B_FACTS})
+  if(NOT facts AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/parameters.h)
+    set(facts ${CMAKE_CURRENT_BINARY_DIR}/${name}_vst3_facts.cpp)
+    file(RELATIVE_PATH table ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/parameters.h)
+    file(CONFIGURE OUTPUT ${facts} CONTENT "// Written by the build: ${name}'s parameter table as the VST 3 adapter reads it.
+#include \"${table}\"
+#include \"host/vst3/table_facts.h\"
+
+extern \"C\" const vst3adapter::ParameterFacts* vst3ParameterFacts() {
+    static const vst3adapter::TableFacts facts(${ns}::kParameters);
+    return &facts;
+}
+")
+  endif()
+  add_library(${name}_vst3 MODULE ${vst3}/adapter.cpp ${vst3}/view.cpp ${PROJECT_SOURCE_DIR}/host/module.cpp ${facts})
   target_link_libraries(${name}_vst3 PRIVATE ${ns}_effect ${ns}_entry vst_host vst_guieditor)
   target_compile_definitions(${name}_vst3 PRIVATE VST3_SUBCATEGORIES="${subcategories}" VST3_NAME="${name}")
   set(map ${vst3}/exports.map)

@@ -4,16 +4,21 @@
 // effect's VST 2 unique id and name as hosts expect of a VST 2 plug-in's
 // successor, so sessions move over to it.
 //
-// Parameters keep their VST 2 indexes as ids; with more than one program a
-// program-change parameter follows them, and a bypass parameter comes last:
+// Parameters keep their VST 2 indexes as ids, and what hosts show of them
+// (titles, units, steps, named values, texts) comes from the plug-in's
+// parameter table (parameter_facts.h). With more than one program a
+// program-change parameter follows them, with the programs as the root
+// unit's program list, and a bypass parameter comes last:
 // bypassing crossfades to the input over a few milliseconds while the effect
 // keeps running, so both ways are free of clicks and the effect's own output
 // is untouched whenever it is not bypassed. Changes arriving with a block are
 // applied at their sample offsets: the block is split there, so a new design
 // takes effect at exactly that sample. A block of no frames applies its
-// changes only. The effect's editor is the controller's view (view.h); its
-// gestures reach the host's component handler through the effect's host
-// calls, and the effect has taken each value before the host hears of it.
+// changes only. The state (state.h) holds every parameter, the program, the
+// bypass and every program's values and name. The effect's editor is the
+// controller's view (view.h); its gestures reach the host's component handler
+// through the effect's host calls, and the effect has taken each value before
+// the host hears of it.
 //
 // Threads, as VST 3 has them: the factory, initialise, state, bus and setup
 // calls and the controller on the host's main thread; process on its audio
@@ -35,6 +40,7 @@
 #include "host/entry.h"
 #include "host/vst3/abi.h"
 #include "host/vst3/parameter_facts.h"
+#include "host/vst3/state.h"
 #include "host/vst3/text.h"
 #include "host/vst3/view.h"
 
@@ -145,47 +151,9 @@ const Identity& identity() {
     return id;
 }
 
-// The state this adapter writes: a tag, a version, then the current program,
-// the number of parameters, every parameter value and the bypass as 32-bit
-// floats, little-endian.
-constexpr char kStateTag[4] = {'J', 'V', '3', 'S'};
-constexpr uint32 kStateVersion = 1;
-constexpr VstInt32 kMostParameters = 4096;
-
-bool readAll(IBStream* s, void* to, int32 n) {
-    int32 got = 0;
-    return s->read(to, n, &got) == kResultOk && got == n;
-}
-
-bool writeAll(IBStream* s, const void* from, int32 n) {
-    int32 put = 0;
-    return s->write(const_cast<void*>(from), n, &put) == kResultOk && put == n;
-}
-
-struct SavedState {
-    int32 program = 0;
-    int32 count = 0;
-    float values[kMostParameters] = {};
-    float bypass = 0;
-};
-
-// Reads a whole state or nothing: false for another tag or version, a
-// count that is not the effect's, a truncated stream or a value that is not
-// a finite number from 0 to 1.
-bool readState(IBStream* s, const Identity& id, SavedState& out) {
-    if (!s) return false;
-    char tag[4];
-    uint32 version = 0;
-    if (!readAll(s, tag, 4) || std::memcmp(tag, kStateTag, 4) != 0) return false;
-    if (!readAll(s, &version, 4) || version != kStateVersion) return false;
-    if (!readAll(s, &out.program, 4) || !readAll(s, &out.count, 4)) return false;
-    if (out.count != id.numParams || out.count > kMostParameters) return false;
-    if (id.numPrograms > 0 ? out.program < 0 || out.program >= id.numPrograms : out.program != 0) return false;
-    if (!readAll(s, out.values, 4 * out.count) || !readAll(s, &out.bypass, 4)) return false;
-    for (int32 i = 0; i < out.count; ++i)
-        if (!(out.values[i] >= 0.0f && out.values[i] <= 1.0f)) return false;
-    return out.bypass == 0.0f || out.bypass == 1.0f;
-}
+using vst3adapter::kMostParameters;
+using vst3adapter::kMostPrograms;
+using vst3adapter::SavedState;
 
 // ---------------------------------------------------------------------------
 
@@ -217,7 +185,7 @@ public:
     // IPluginBase: both roles share one initialisation.
     tresult initialize(FUnknown* context) override {
         if (effect) return kResultFalse;
-        if (!id.known || id.numParams > kMostParameters) return kInternalError;
+        if (!id.known || id.numParams > kMostParameters || id.numPrograms > kMostPrograms) return kInternalError;
         (void)context;
         effect = makeEffect();
         if (!effect) return kOutOfMemory;
@@ -225,9 +193,19 @@ public:
         effect->dispatcher(effOpen, 0, 0, nullptr, 0.0f);
         values = new (std::nothrow) std::atomic<double>[id.numParams + 2];
         if (!values) return kOutOfMemory;
-        for (VstInt32 i = 0; i < id.numParams; ++i) values[i] = effect->getParameter(i);
+        for (VstInt32 i = 0; i < id.numParams; ++i) values[i] = hostValue(i, effect->getParameter(i));
         values[id.numParams] = programValue(effect->getProgram());
         values[id.numParams + 1] = 0.0;
+        // Every program's values, read by selecting each in turn before any
+        // processing, then the program the effect started with again.
+        bank = new (std::nothrow) std::atomic<float>[std::max(1, id.numPrograms * id.numParams)];
+        if (!bank) return kOutOfMemory;
+        const VstInt32 start = effect->getProgram();
+        for (VstInt32 p = 0; p < id.numPrograms; ++p) {
+            if (id.numPrograms > 1) effect->setProgram(p);
+            for (VstInt32 i = 0; i < id.numParams; ++i) bank[p * id.numParams + i] = effect->getParameter(i);
+        }
+        if (id.numPrograms > 1) effect->setProgram(start);
         return kResultOk;
     }
     tresult terminate() override {
@@ -239,6 +217,8 @@ public:
         setComponentHandler(nullptr);
         delete[] values;
         values = nullptr;
+        delete[] bank;
+        bank = nullptr;
         return kResultOk;
     }
 
@@ -270,37 +250,60 @@ public:
         active = state;
         return kResultOk;
     }
+    // A version 2 state restores every program (its values and name), then
+    // selects the current one and gives it its values; a version 1 state,
+    // the current program's values alone.
     tresult setState(IBStream* stream) override {
         if (!effect) return kNotInitialized;
-        SavedState* saved = new (std::nothrow) SavedState;
-        if (!saved) return kOutOfMemory;
-        bool good = readState(stream, id, *saved);
-        if (good) {
-            if (id.numPrograms > 0) effect->setProgram(saved->program);
-            restore(*saved);
-            for (int32 i = 0; i < saved->count; ++i) values[i] = saved->values[i];
-            values[id.numParams] = programValue(saved->program);
-            values[id.numParams + 1] = saved->bypass;
-            bypassed = saved->bypass != 0.0f;
-            pendingBypass = saved->bypass != 0.0f ? 1 : 0;
+        SavedState saved;
+        if (!vst3adapter::readState(stream, id.numParams, id.numPrograms, saved)) return kResultFalse;
+        for (int32 p = 0; p < static_cast<int32>(saved.programs.size()); ++p) {
+            if (id.numPrograms > 1) effect->setProgram(p);
+            restore(saved.programs[p].values);
+            char name[vst3adapter::kMostNameBytes + 1] = {};
+            copyAscii(name, sizeof name, saved.programs[p].name.c_str());
+            effect->dispatcher(effSetProgramName, 0, 0, name, 0.0f);
         }
-        delete saved;
-        return good ? kResultOk : kResultFalse;
+        if (id.numPrograms > 1) effect->setProgram(saved.program);
+        restore(saved.values);
+        for (int32 p = 0; p < static_cast<int32>(saved.programs.size()); ++p)
+            for (int32 i = 0; i < id.numParams; ++i) bank[p * id.numParams + i] = saved.programs[p].values[i];
+        showState(saved);
+        bypassed = saved.bypass != 0.0f;
+        pendingBypass = saved.bypass != 0.0f ? 1 : 0;
+        return kResultOk;
     }
     tresult getState(IBStream* stream) override {
         if (!effect) return kNotInitialized;
         if (!stream) return kInvalidArgument;
-        int32 program = id.numPrograms > 0 ? effect->getProgram() : 0;
-        int32 n = id.numParams;
-        bool good = writeAll(stream, kStateTag, 4) && writeAll(stream, &kStateVersion, 4) &&
-                    writeAll(stream, &program, 4) && writeAll(stream, &n, 4);
-        for (int32 i = 0; good && i < n; ++i) {
-            float v = effect->getParameter(i);
-            good = writeAll(stream, &v, 4);
+        SavedState state;
+        try {
+            state.program = id.numPrograms > 1 ? std::clamp(effect->getProgram(), 0, id.numPrograms - 1) : 0;
+            state.values.resize(static_cast<size_t>(id.numParams));
+            for (int32 i = 0; i < id.numParams; ++i) state.values[i] = effect->getParameter(i);
+            state.bypass = bypassed ? 1.0f : 0.0f;
+            state.programs.resize(static_cast<size_t>(id.numPrograms));
+            for (int32 p = 0; p < id.numPrograms; ++p) {
+                // The stored name as the program list shows it; an effect of
+                // one program may name it only as the current one.
+                state.programs[p].name = id.numPrograms > 1 ? effectText(*effect, effGetProgramNameIndexed, p, 0)
+                                                            : effectText(*effect, effGetProgramName);
+                if (p == state.program) {
+                    state.programs[p].values = state.values;
+                } else {
+                    state.programs[p].values.resize(static_cast<size_t>(id.numParams));
+                    for (int32 i = 0; i < id.numParams; ++i) state.programs[p].values[i] = bank[p * id.numParams + i];
+                }
+            }
+        } catch (const std::bad_alloc&) {
+            return kOutOfMemory;
         }
-        const float bypass = bypassed ? 1.0f : 0.0f;
-        good = good && writeAll(stream, &bypass, 4);
-        return good ? kResultOk : kResultFalse;
+        // Values the state reader would refuse (a NaN a host sent) are saved as 0.
+        auto sane = [](float& v) { v = v >= 0.0f && v <= 1.0f ? v : v > 1.0f ? 1.0f : 0.0f; };
+        for (float& v : state.values) sane(v);
+        for (auto& p : state.programs)
+            for (float& v : p.values) sane(v);
+        return vst3adapter::writeState(stream, state) ? kResultOk : kResultFalse;
     }
 
     // IAudioProcessor
@@ -333,12 +336,9 @@ public:
         effect->dispatcher(effSetBlockSize, 0, setup.maxSamplesPerBlock, nullptr, 0.0f);
         // Every design made again at this rate, twice as the LV2 build does:
         // some effects design with the rate fetched by the change before.
-        SavedState* now = new (std::nothrow) SavedState;
-        if (!now) return kOutOfMemory;
-        now->count = id.numParams;
-        for (VstInt32 i = 0; i < id.numParams; ++i) now->values[i] = effect->getParameter(i);
-        for (int pass = 0; pass < 2; ++pass) restore(*now);
-        delete now;
+        std::vector<float> now(static_cast<size_t>(id.numParams));
+        for (VstInt32 i = 0; i < id.numParams; ++i) now[i] = effect->getParameter(i);
+        for (int pass = 0; pass < 2; ++pass) restore(now);
         return kResultOk;
     }
     tresult setProcessing(TBool) override { return kResultOk; }
@@ -390,16 +390,10 @@ public:
     // IEditController
     tresult setComponentState(IBStream* stream) override {
         if (!values) return kNotInitialized;
-        SavedState* saved = new (std::nothrow) SavedState;
-        if (!saved) return kOutOfMemory;
-        bool good = readState(stream, id, *saved);
-        if (good) {
-            for (int32 i = 0; i < saved->count; ++i) values[i] = saved->values[i];
-            values[id.numParams] = programValue(saved->program);
-            values[id.numParams + 1] = saved->bypass;
-        }
-        delete saved;
-        return good ? kResultOk : kResultFalse;
+        SavedState saved;
+        if (!vst3adapter::readState(stream, id.numParams, id.numPrograms, saved)) return kResultFalse;
+        showState(saved);
+        return kResultOk;
     }
     // setState and getState serve component and controller alike (one
     // object, one operation): a host saving both saves the same state twice,
@@ -427,15 +421,17 @@ public:
             return kResultOk;
         }
         info.id = static_cast<ParamID>(index);
-        std::string name = effectText(*effect, effGetParamName, index);
-        copyUtf16(info.title, 128, name);
-        copyUtf16(info.shortTitle, 128, name);
         const vst3adapter::ParameterFacts* f = facts();
+        const std::string name = effectText(*effect, effGetParamName, index);
+        const std::string title = f ? f->title(index) : "", shortTitle = f ? f->shortTitle(index) : "";
+        copyUtf16(info.title, 128, title.empty() ? name : title);
+        copyUtf16(info.shortTitle, 128, shortTitle.empty() ? name : shortTitle);
         copyUtf16(info.units, 128, f ? f->units(index) : effectText(*effect, effGetParamLabel, index));
         info.stepCount = f ? f->stepCount(index) : 0;
         info.defaultNormalizedValue = f ? f->defaultValue(index) : initial(index);
         info.flags = ParameterInfo::kCanAutomate;
         if (f && f->kind(index) == vst3adapter::ParameterKind::toggle) info.stepCount = 1;
+        if (f && f->isList(index)) info.flags |= ParameterInfo::kIsList;
         return kResultOk;
     }
     tresult getParamStringByValue(ParamID pid, ParamValue value, String128 string) override {
@@ -504,7 +500,20 @@ public:
     tresult setParamNormalized(ParamID pid, ParamValue value) override {
         int slot = slotOf(pid);
         if (slot < 0 || !std::isfinite(value)) return kInvalidArgument;
-        values[slot] = std::clamp(value, 0.0, 1.0);
+        // A trigger holds no setting: like the effect, it reads back 0.
+        const vst3adapter::ParameterFacts* f = facts();
+        const bool trigger = f && pid < static_cast<ParamID>(id.numParams) &&
+                             f->kind(static_cast<int>(pid)) == vst3adapter::ParameterKind::trigger;
+        const VstInt32 before = programIndex(values[id.numParams]);
+        values[slot] = trigger ? 0.0 : std::clamp(value, 0.0, 1.0);
+        // Another program: the parameters show its values. The host reads
+        // them after setting the program; asking it to from here
+        // (restartComponent) deadlocks Ardour 7, which handles that request
+        // at once under the lock it holds while setting.
+        if (pid == kProgramParameter && id.numPrograms > 1 && programIndex(value) != before) {
+            const VstInt32 to = programIndex(value);
+            for (VstInt32 i = 0; i < id.numParams; ++i) values[i] = hostValue(i, bank[to * id.numParams + i]);
+        }
         return kResultOk;
     }
     tresult setComponentHandler(IComponentHandler* handler) override {
@@ -560,8 +569,9 @@ public:
         if (opcode == audioMasterBeginEdit) gestures.begin(handler, static_cast<ParamID>(index));
         else if (opcode == audioMasterEndEdit) gestures.end(handler, static_cast<ParamID>(index));
         else if (opcode == audioMasterAutomate) {
-            values[index] = value;
-            gestures.perform(handler, static_cast<ParamID>(index), value);
+            const double v = hostValue(index, value);
+            values[index] = v;
+            gestures.perform(handler, static_cast<ParamID>(index), v);
         }
     }
 
@@ -580,6 +590,16 @@ private:
         return static_cast<VstInt32>(std::lround(std::clamp(value, 0.0, 1.0) * (id.numPrograms - 1)));
     }
     double initial(int index) const { return values ? values[index].load() : 0.0; }
+    // A parameter's value as the host has it from the effect's, and back
+    // (different for stepped parameters only; see the parameter facts).
+    static double hostValue(int index, float effectValue) {
+        const vst3adapter::ParameterFacts* f = facts();
+        return f ? f->fromEffect(index, effectValue) : effectValue;
+    }
+    static float effectValue(int index, double hostValue) {
+        const vst3adapter::ParameterFacts* f = facts();
+        return f ? f->toEffect(index, hostValue) : static_cast<float>(hostValue);
+    }
     int32 bypassIndex() const { return id.numParams + (id.numPrograms > 1 ? 1 : 0); }
     int slotOf(ParamID pid) const {
         if (!values) return -1;
@@ -597,13 +617,21 @@ private:
     // Gives the effect the saved values. A trigger (a Reset) acts on any
     // value written to it, so it is left out where the parameter facts name
     // it; without them, the values a trigger undid are written once more.
-    void restore(const SavedState& saved) {
+    void restore(const std::vector<float>& saved) {
         const vst3adapter::ParameterFacts* f = facts();
+        const int32 n = std::min(static_cast<int32>(saved.size()), id.numParams);
         auto trigger = [&](int32 i) { return f && f->kind(i) == vst3adapter::ParameterKind::trigger; };
-        for (int32 i = 0; i < saved.count; ++i)
-            if (!trigger(i)) effect->setParameter(i, saved.values[i]);
-        for (int32 i = 0; i < saved.count; ++i)
-            if (!trigger(i) && effect->getParameter(i) != saved.values[i]) effect->setParameter(i, saved.values[i]);
+        for (int32 i = 0; i < n; ++i)
+            if (!trigger(i)) effect->setParameter(i, saved[i]);
+        for (int32 i = 0; i < n; ++i)
+            if (!trigger(i) && effect->getParameter(i) != saved[i]) effect->setParameter(i, saved[i]);
+    }
+
+    // The controller's view of a state.
+    void showState(const SavedState& saved) {
+        for (int32 i = 0; i < id.numParams; ++i) values[i] = hostValue(i, saved.values[i]);
+        values[id.numParams] = programValue(saved.program);
+        values[id.numParams + 1] = saved.bypass;
     }
 
     // Audio thread: applies a queue's points from index k on while their
@@ -626,14 +654,21 @@ private:
         if (!std::isfinite(value)) return;
         value = std::clamp(value, 0.0, 1.0);
         if (pid == kProgramParameter && id.numPrograms > 1) {
-            effect->setProgram(programIndex(value));
+            // The program left keeps its values, as the effect does: noted
+            // for the state, which cannot select programs to read them.
+            const VstInt32 from = effect->getProgram(), to = programIndex(value);
+            if (from >= 0 && from < id.numPrograms && from != to)
+                for (VstInt32 i = 0; i < id.numParams; ++i)
+                    bank[from * id.numParams + i].store(effect->getParameter(i), std::memory_order_relaxed);
+            effect->setProgram(to);
             return;
         }
         if (pid == kBypassParameter) {
             bypassed = value >= 0.5;
             return;
         }
-        if (pid < static_cast<ParamID>(id.numParams)) effect->setParameter(static_cast<VstInt32>(pid), static_cast<float>(value));
+        if (pid < static_cast<ParamID>(id.numParams))
+            effect->setParameter(static_cast<VstInt32>(pid), effectValue(static_cast<int>(pid), value));
     }
 
     // Audio thread: frames [from, from + frames) through the effect, crossfaded
@@ -659,6 +694,9 @@ private:
     std::atomic<uint32> count{1};
     AudioEffect* effect = nullptr;
     std::atomic<double>* values = nullptr;  // the controller's view: parameters, then the program
+    // Every program's values as the effect holds them (the current one's may
+    // have changed since): numPrograms rows of numParams.
+    std::atomic<float>* bank = nullptr;
     std::atomic<IComponentHandler*> componentHandler{nullptr};
     vst3adapter::ViewSlot editorView;  // UI thread
     vst3adapter::GestureForwarder gestures;  // UI thread

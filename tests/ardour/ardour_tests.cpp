@@ -9,16 +9,30 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <regex>
+#include <stdexcept>
 
 #include "host/lv2/description.h"
 #include "hosting/plugin_host.h"
+#include "hosting/vst3_host.h"
+#include "tests/vst3/state_view.h"
 #include "tool_run.h"
+#ifdef ARDOUR_VST3_Tarn
+#include "plugins/faroll/parameters.h"
+#include "plugins/gelmira/parameters.h"
+#include "plugins/hoverin/parameters.h"
+#include "plugins/ilvane/parameters.h"
+#include "plugins/tarn/parameters.h"
+#include "plugins/vesk/parameters.h"
+#endif
 
 #define ARDOUR_LV2_TABLE(ns) \
     namespace ns {           \
@@ -58,9 +72,10 @@ float probeSample(std::int64_t t, int channel) {
 // (holding the probe script and the export preset), session and export.
 struct ArdourHome {
     TempDir root;
-    std::string vst = root / "vst", cache = root / "cache", config = root / "config", out = root / "out";
+    std::string vst = root / "vst", vst3 = root / "vst3", cache = root / "cache", config = root / "config",
+                out = root / "out";
     ArdourHome() {
-        for (const auto& d : {vst, cache, config, config + "/ardour7", config + "/ardour7/scripts",
+        for (const auto& d : {vst, vst3, cache, config, config + "/ardour7", config + "/ardour7/scripts",
                               config + "/ardour7/export", out})
             mkdir(d.c_str(), 0755);
         copy(kFiles + "/probe_signal.lua", config + "/ardour7/scripts/probe_signal.lua");
@@ -69,22 +84,34 @@ struct ArdourHome {
     static void copy(const std::string& from, const std::string& to) {
         std::ofstream(to, std::ios::binary) << slurp(from);
     }
+    static void dateBack(const std::string& path) {
+        timeval back[2];
+        gettimeofday(&back[0], nullptr);
+        back[0].tv_sec -= 10;
+        back[1] = back[0];
+        utimes(path.c_str(), back);
+    }
     // The library under its own name, dated ten seconds back: Ardour takes a
     // cache written in the same second as the library for stale.
     std::string install(const std::string& library) {
         std::string name = library.substr(library.rfind('/') + 1);
         std::string to = vst + "/" + name;
         copy(library, to);
-        timeval back[2];
-        gettimeofday(&back[0], nullptr);
-        back[0].tv_sec -= 10;
-        back[1] = back[0];
-        utimes(to.c_str(), back);
+        dateBack(to);
+        return to;
+    }
+    // A VST 3 bundle (a folder) likewise, into the VST 3 folder.
+    std::string installBundle(const std::string& bundle) {
+        namespace fs = std::filesystem;
+        const std::string to = vst3 + "/" + fs::path(bundle).filename().string();
+        fs::copy(bundle, to, fs::copy_options::recursive);
+        for (const auto& e : fs::recursive_directory_iterator(to))
+            if (e.path().extension() == ".so") dateBack(e.path().string());
         return to;
     }
     std::vector<std::string> environment() const {
         return {"XDG_CACHE_HOME=" + cache, "XDG_CONFIG_HOME=" + config, "LXVST_PATH=" + vst,
-                "VST_PATH=" + vst, "LD_LIBRARY_PATH=" + kArdourLib};
+                "VST_PATH=" + vst, "VST3_PATH=" + vst3, "LD_LIBRARY_PATH=" + kArdourLib};
     }
 };
 
@@ -715,5 +742,307 @@ TEST_P(ArdourLv2Reopen, ASessionSavedBypassedComesBackBypassedWithItsValues) {
 INSTANTIATE_TEST_SUITE_P(Plugins, ArdourLv2Reopen, testing::ValuesIn(kLv2ReopenCases),
                          [](const testing::TestParamInfo<Lv2ReopenCase>& info) { return std::string(info.param.name); });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ArdourLv2Reopen);
+
+// ---------------------------------------------------------------------------
+// The VST 3 builds in Ardour, with Zam's VST 3 build (Debian's zam-plugins)
+// as the control that the same scripts and comparisons hold for a plug-in
+// that is not ours.
+
+const std::string kVst3Scanner = kArdourLib + "/ardour-vst3-scanner";
+const std::string kZamBundle = "/usr/lib/vst3/ZaMultiCompX2.vst3";
+
+// Ardour's scanner run on a bundle installed in the home: the attributes of
+// the VST3Info its cache records (empty when it wrote none; log says why).
+std::map<std::string, std::string> scanVst3(const ArdourHome& home, const std::string& bundle, std::string& log) {
+    std::map<std::string, std::string> fields;
+    ToolResult scan = runProgram(kVst3Scanner, {"-f", bundle}, home.environment());
+    log += "scanner status " + std::to_string(scan.status) + "\n" + scan.out + scan.err;
+    namespace fs = std::filesystem;
+    const fs::path folder = home.cache + "/ardour7/vst";
+    if (!fs::exists(folder)) return fields;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        if (e.path().extension() != ".v3i") continue;
+        const std::string xml = slurp(e.path().string());
+        if (xml.find("bundle=\"" + bundle + "\"") == std::string::npos) continue;
+        std::smatch info;
+        if (!std::regex_search(xml, info, std::regex("<VST3Info ([^>]*)/>"))) continue;
+        const std::string attributes = info[1];
+        std::regex attribute("([a-z_-]+)=\"([^\"]*)\"");
+        for (auto it = std::sregex_iterator(attributes.begin(), attributes.end(), attribute); it != std::sregex_iterator(); ++it)
+            fields[(*it)[1]] = (*it)[2];
+    }
+    return fields;
+}
+
+std::vector<char> base64(const std::string& text) {
+    std::vector<char> bytes;
+    unsigned bits = 0;
+    int count = 0;
+    for (char c : text) {
+        const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        const char* at = c ? std::strchr(digits, c) : nullptr;
+        if (!at) continue;
+        bits = (bits << 6) | static_cast<unsigned>(at - digits);
+        if ((count += 6) >= 8) {
+            count -= 8;
+            bytes.push_back(static_cast<char>((bits >> count) & 0xff));
+        }
+    }
+    return bytes;
+}
+
+// The plug-in state a saved session holds for its VST 3 plug-in (Ardour's
+// preset chunk, base64), as text.
+std::string sessionChunk(const std::string& session) {
+    std::smatch m;
+    const std::string xml = slurp(session + "/probe.ardour");
+    return std::regex_search(xml, m, std::regex("<vst3 [^>]*>[^]*?<chunk>([^<]*)</chunk>")) ? m[1].str() : "";
+}
+
+struct Vst3Case {
+    const char* name;
+    const char* bundle;      // the VST 3 build
+    const char* vst2;        // its VST 2 build, which vsthost renders; null: vsthost renders the bundle (Zam)
+    const params::Row* rows;  // the parameter table; null for Zam
+    int parameter;           // the export's one setting (normalised); -1: none
+    float value;
+    int program;             // the reopened session's program (-1: the plug-in has one only)
+    std::vector<std::pair<int, float>> sets;  // and its settings
+    bool sweeps = false;     // the effect changes over time (see ReopenCase)
+    // Zam: the parameter's name and id, and the export's value is in its units.
+    const char* zamName = nullptr;
+    vst3::ParamID zamId = 0;
+};
+
+void PrintTo(const Vst3Case& c, std::ostream* os) { *os << c.name; }
+
+const std::vector<Vst3Case> kVst3Cases = {
+#ifdef ARDOUR_VST3_Tarn
+    {"Tarn", ARDOUR_VST3_Tarn, ARDOUR_PLUGIN_Tarn, tarn::kParameters, 6, 1.0f, 3,
+     {{0, 0.3f}, {1, 0.4f}, {4, 0.6f}, {6, 0.8f}, {8, 0.25f}, {9, 1.0f}}},
+    {"Vesk", ARDOUR_VST3_Vesk, ARDOUR_PLUGIN_Vesk, vesk::kParameters, 12, 0.9f, 5,
+     {{0, 0.6f}, {3, 0.2f}, {12, 0.9f}, {17, 0.7f}, {19, 0.45f}}},
+    {"Faroll", ARDOUR_VST3_Faroll, ARDOUR_PLUGIN_Faroll, faroll::kParameters, 1, 0.2f, 7,
+     {{0, 0.8f}, {1, 0.3f}, {2, 0.65f}, {3, 0.0f}, {7, 0.9f}, {8, 0.4f}}},
+    {"Gelmira", ARDOUR_VST3_Gelmira, ARDOUR_PLUGIN_Gelmira, gelmira::kParameters, 11, 0.5f, -1,
+     {{0, 0.7f}, {1, 0.2f}, {3, 0.3f}, {4, 0.5f}, {6, 0.3f}, {10, 0.1f}, {11, 0.6f}}},
+    {"Hoverin", ARDOUR_VST3_Hoverin, ARDOUR_PLUGIN_Hoverin, hoverin::kParameters, 4, 0.3f, -1,
+     {{0, 0.7f}, {1, 0.4f}, {4, 0.3f}}, true},
+    {"Ilvane", ARDOUR_VST3_Ilvane, ARDOUR_PLUGIN_Ilvane, ilvane::kParameters, 0, 0.85f, 2, {{0, 0.85f}, {1, 0.3f}}},
+#endif
+    // Ardour's control 29 is the master trim (parameter 30), in its units
+    // (dB): Ardour counts and scales Zam's controls its own way.
+    {"Zam", kZamBundle.c_str(), nullptr, nullptr, 29, 6.0f, -1, {{29, 3.0f}}, false, "Master Trim", 30},
+};
+
+std::string vst3CaseName(const testing::TestParamInfo<Vst3Case>& info) { return info.param.name; }
+
+// Installs and scans the case's bundle; the class id Ardour knows it by, or
+// empty (a failure recorded).
+std::string installAndScan(ArdourHome& home, const Vst3Case& c, std::map<std::string, std::string>& record) {
+    std::string error;
+    auto module = hosting::vst3::Module::load(c.bundle, error);
+    EXPECT_TRUE(module) << error;
+    const auto* effect = module ? module->findEffect() : nullptr;
+    EXPECT_TRUE(effect);
+    if (!effect) return "";
+    std::string log;
+    record = scanVst3(home, home.installBundle(c.bundle), log);
+    EXPECT_FALSE(record.empty()) << "no scanner cache written\n" << log;
+    EXPECT_EQ(record["uid"], hosting::vst3::toHex(effect->cid));
+    EXPECT_EQ(record["name"], effect->name);
+    EXPECT_EQ(record["category"], effect->subCategories);
+    EXPECT_EQ(record["vendor"], effect->vendor.empty() ? "Unknown" : effect->vendor);  // Ardour's word for none
+    return record["uid"];
+}
+
+// vsthost's settings for the VST 2 build at a VST 3 host's normalised
+// values: a stepped parameter's step as the VST 3 build hands it on.
+std::string vst2Set(const Vst3Case& c, int index, double value) {
+    const params::Row& row = c.rows[index];
+    float effect = static_cast<float>(value);
+    const double span = double(row.maximum) - row.minimum;
+    if (row.kind == params::Kind::stepped) {
+        const long k = std::lround(value * row.steps);
+        if (std::lround((double(row.toUnits(effect)) - row.minimum) * row.steps / span) != k)
+            effect = row.fromUnits(static_cast<float>(row.minimum + span * double(k) / row.steps));
+    }
+    char set[64];
+    std::snprintf(set, sizeof set, "%d=%.9g", index, static_cast<double>(effect));
+    return set;
+}
+
+// vsthost's setting for Zam's parameter at the value in its units.
+std::string zamSet(const Vst3Case& c) {
+    std::string error;
+    auto module = hosting::vst3::Module::load(c.bundle, error);
+    auto in = module ? hosting::vst3::Instance::create(module, module->findEffect()->cid, error) : nullptr;
+    EXPECT_TRUE(in) << error;
+    if (!in) return "";
+    char set[96];
+    std::snprintf(set, sizeof set, "%s=%.17g", c.zamName, in->controller()->plainParamToNormalized(c.zamId, c.value));
+    return set;
+}
+
+// The case's bundle installed in a home of its own and scanned: what the
+// scanner recorded, and the class id Ardour knows the plug-in by.
+class ArdourVst3 : public testing::TestWithParam<Vst3Case> {
+protected:
+    void SetUp() override {
+        if (!ardourInstalled() || !exists(kVst3Scanner)) FAIL() << "Ardour 7 is not installed (apt-get install ardour)";
+        if (!exists(GetParam().bundle)) GTEST_SKIP() << GetParam().bundle << " is not installed (apt-get install zam-plugins)";
+        uid = installAndScan(home, GetParam(), record);
+        ASSERT_FALSE(uid.empty());
+    }
+    ArdourHome home;
+    std::map<std::string, std::string> record;
+    std::string uid;
+};
+
+class ArdourVst3Host : public ArdourVst3 {};
+
+// Ardour's VST 3 scanner reads the bundle (name, vendor, category, buses),
+// and a session's export through the plug-in at one setting equals vsthost's
+// render of the VST 2 build at that setting (Zam: of the bundle itself).
+TEST_P(ArdourVst3Host, ScannerReadsTheBundleAndASessionExportMatchesTheVst2Build) {
+    const Vst3Case& c = GetParam();
+    EXPECT_EQ(record["n_inputs"], "2");
+    EXPECT_EQ(record["n_outputs"], "2");
+    EXPECT_EQ(record["n_aux_inputs"], "0");
+
+    std::vector<std::string> settings = {"PROBE_VST3=1", "PROBE_PLUGIN=" + uid};
+    std::vector<std::string> sets;
+    if (c.parameter >= 0) {
+        char set[64];
+        std::snprintf(set, sizeof set, "%d=%.9g", c.parameter, static_cast<double>(c.value));
+        settings.push_back(std::string("PROBE_SETS=") + set);
+        sets.push_back(c.vst2 ? vst2Set(c, c.parameter, c.value) : zamSet(c));
+    }
+    SessionRun run = runSession(home, "wet", settings);
+    ASSERT_GE(run.silence, 0) << run.log;
+    expectVsthostAgrees(home, run.silence, c.vst2 ? c.vst2 : c.bundle, sets,
+                        (std::string(c.name) + " VST 3").c_str(), c.sweeps ? 4 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Plugins, ArdourVst3Host, testing::ValuesIn(kVst3Cases), vst3CaseName);
+
+class ArdourVst3Reopen : public ArdourVst3 {};
+
+// A session saved at a program, off-default values and the bypass on, then
+// reopened in a new process: every parameter reads back exactly, the
+// plug-in's state saved again holds the same program, bypass, names and
+// every program's values, the export is the one made before saving (the
+// input itself, bypassed), and with the bypass off again it is vsthost's
+// render of the VST 2 build at the restored program and values. Zam: its
+// parameters, state bytes and export come back alike.
+TEST_P(ArdourVst3Reopen, ASavedSessionComesBackAsItWasSaved) {
+    const Vst3Case& c = GetParam();
+
+    // Ardour's controls: the parameters in their order, then the bypass.
+    int numParams = 0;
+    if (c.vst2) numParams = static_cast<int>(freshInstance(c.vst2).values.size());
+    std::string sets;
+    for (const auto& [index, value] : c.sets) {
+        char set[64];
+        std::snprintf(set, sizeof set, "%d=%.9g", index, static_cast<double>(value));
+        sets += std::string(sets.empty() ? "" : " ") + set;
+    }
+    const std::string bypass = std::to_string(numParams);
+    if (c.vst2) sets += " " + bypass + "=1";
+    SessionRun saved = runSession(home, "before", {"PROBE_MODE=save", "PROBE_VST3=1", "PROBE_PLUGIN=" + uid,
+                                                   "PROBE_PROGRAM=" + (c.program >= 0 ? std::to_string(c.program) : ""),
+                                                   "PROBE_SETS=" + sets});
+    ASSERT_GE(saved.silence, 0) << saved.log;
+    const std::string savedChunk = sessionChunk(saved.session);
+    ASSERT_FALSE(savedChunk.empty()) << "no plug-in state in the saved session";
+    SessionRun reopened = runSession(home, "after", {"PROBE_RESAVE=1", c.vst2 ? "PROBE_AFTER=" + bypass + "=0" : ""},
+                                     saved.session);
+    ASSERT_GE(reopened.silence, 0) << reopened.log;
+
+    ASSERT_EQ(reopened.parameters, saved.parameters);
+    const std::string resavedChunk = sessionChunk(saved.session);
+    // Zam: the same bytes. Ours: see below.
+    if (!c.vst2) {
+        EXPECT_EQ(resavedChunk, savedChunk) << "the reopened plug-in's state differs";
+    }
+    Audio first = readAudio(home.out + "/before.wav"), second = readAudio(home.out + "/after.wav");
+    ASSERT_EQ(first.frames(), kFrames);
+    ASSERT_EQ(second.frames(), kFrames);
+    if (!c.vst2) {
+        EXPECT_EQ(largestDifference(first, 0, second, kFrames), 0.0);
+        std::printf("%s: reopened with %zu parameters and its state equal, the same export\n", c.name,
+                    saved.parameters.size());
+        return;
+    }
+    ASSERT_EQ(saved.parameters.size(), static_cast<size_t>(numParams + 1)) << saved.log;
+    for (const auto& [index, value] : c.sets) {
+        if (c.rows[index].kind == params::Kind::continuous) {
+            EXPECT_EQ(saved.parameters[index], value) << index;
+        }
+    }
+    EXPECT_EQ(saved.parameters[numParams], 1.0f) << "the bypass";
+
+    // The state Ardour keeps: our state after its own header.
+    auto ourState = [](const std::string& chunk) {
+        const std::vector<char> bytes = base64(chunk);
+        const std::string tag = "JV3S";
+        const auto at = std::search(bytes.begin(), bytes.end(), tag.begin(), tag.end());
+        if (at == bytes.end()) throw std::out_of_range("no state of ours");
+        return vst3test::StateView(bytes, static_cast<size_t>(at - bytes.begin()));
+    };
+    const vst3test::StateView state = ourState(savedChunk), resaved = ourState(resavedChunk);
+    EXPECT_EQ(state.program, std::max(0, c.program));
+    EXPECT_EQ(state.bypass, 1.0f);
+    // Saved again once reopened: the program, the bypass and every
+    // program's name as saved, and every value of every program the same,
+    // a stepped value the same step. (Ardour gives every parameter its
+    // value again after the state; a stepped parameter's then lies on the
+    // step's own value, where a default such as Gelmira's root, 0.5, does
+    // not. The effect plays the step alone.)
+    EXPECT_EQ(resaved.program, state.program);
+    EXPECT_EQ(resaved.bypass, state.bypass);
+    EXPECT_EQ(resaved.names, state.names);
+    ASSERT_EQ(resaved.programValues.size(), state.programValues.size());
+    auto sameValues = [&](const std::vector<float>& a, const std::vector<float>& b, int program) {
+        ASSERT_EQ(a.size(), b.size());
+        for (size_t i = 0; i < a.size(); ++i) {
+            const params::Row& row = c.rows[i];
+            if (row.kind != params::Kind::stepped) {
+                EXPECT_EQ(a[i], b[i]) << "program " << program << " parameter " << i;
+                continue;
+            }
+            char ta[params::kDisplayLength + 1] = {}, tb[params::kDisplayLength + 1] = {};
+            row.display(a[i], ta);
+            row.display(b[i], tb);
+            EXPECT_EQ(row.toUnits(a[i]), row.toUnits(b[i])) << "program " << program << " parameter " << i;
+            EXPECT_STREQ(ta, tb) << "program " << program << " parameter " << i;
+        }
+    };
+    sameValues(resaved.values, state.values, -1);
+    for (size_t p = 0; p < state.programValues.size(); ++p)
+        sameValues(resaved.programValues[p], state.programValues[p], static_cast<int>(p));
+    // Bypassed, the export is the input.
+    for (long t = 0; t < kFrames; ++t)
+        for (int ch = 0; ch < 2; ++ch)
+            ASSERT_EQ(static_cast<float>(first.at(t, ch)), probeSample(t, ch)) << "frame " << t << " channel " << ch;
+    // Reopened with the bypass off: the VST 2 build at the program and values restored.
+    std::vector<std::string> restored;
+    if (c.program >= 0) restored.push_back("--program=" + std::to_string(c.program));
+    for (int i = 0; i < numParams; ++i) {
+        if (c.rows[i].kind == params::Kind::trigger) continue;
+        char set[64];
+        std::snprintf(set, sizeof set, "%d=%.9g", i, static_cast<double>(state.values[i]));
+        restored.push_back(set);
+    }
+    expectVsthostAgrees(home, reopened.silence, c.vst2, restored, (std::string(c.name) + " VST 3 reopened").c_str(),
+                        c.sweeps ? 4 : 0, "after");
+    std::printf("%s: reopened with its %zu parameters, program %d and the bypass as saved; its state saved again "
+                "%s\n",
+                c.name, saved.parameters.size(), state.program,
+                resavedChunk == savedChunk ? "the same bytes" : "the same program, bypass, names and steps");
+}
+
+INSTANTIATE_TEST_SUITE_P(Plugins, ArdourVst3Reopen, testing::ValuesIn(kVst3Cases), vst3CaseName);
+
 
 }  // namespace

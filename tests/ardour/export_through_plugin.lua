@@ -16,6 +16,7 @@
 --   PROBE_PLUGIN   unique ID in decimal (an LV2 plug-in: its URI), empty for
 --                  the dry signal
 --   PROBE_LV2      non-empty: PROBE_PLUGIN is an LV2 plug-in
+--   PROBE_VST3     non-empty: PROBE_PLUGIN is a VST 3 plug-in (its class ID)
 --   PROBE_PROGRAM  a VST program to select first, as a user picks a preset
 --                  (empty: none)
 --   PROBE_SETS     then these parameters, "INDEX=VALUE" separated by spaces
@@ -23,6 +24,10 @@
 --                  among the controls and its value in its units)
 --   PROBE_ENABLED  "0": then bypass the plug-in with Ardour's own switch (a
 --                  new session); "1": switch it on again (a reopened one)
+--   PROBE_RESAVE   non-empty, reopening: the session is saved again once
+--                  open, before PROBE_AFTER
+--   PROBE_AFTER    parameters set as PROBE_SETS just before the export, in
+--                  a new or a reopened session
 -- Leaves with os.exit: Ardour 7.3 may corrupt its heap when an export is
 -- destroyed or the session closed after an export.
 local function say (...)
@@ -64,8 +69,9 @@ else
 
 	local id = os.getenv ("PROBE_PLUGIN") or ""
 	local lv2 = (os.getenv ("PROBE_LV2") or "") ~= ""
+	local vst3 = (os.getenv ("PROBE_VST3") or "") ~= ""
 	if id ~= "" then
-		local kind = lv2 and ARDOUR.PluginType.LV2 or ARDOUR.PluginType.LXVST
+		local kind = lv2 and ARDOUR.PluginType.LV2 or vst3 and ARDOUR.PluginType.VST3 or ARDOUR.PluginType.LXVST
 		plugin = ARDOUR.LuaAPI.new_plugin (Session, id, kind, "")
 		if plugin:isnil () then fail ("Ardour did not find the plug-in with ID", id) end
 		track:add_processor_by_index (plugin, 1, nil, true)
@@ -74,7 +80,7 @@ else
 		local program = tonumber (os.getenv ("PROBE_PROGRAM") or "")
 		if program then
 			local p = plugin:to_insert ():plugin (0)
-			local preset = p:preset_by_uri (string.format ("VST:%s:%04d", id, program))
+			local preset = p:preset_by_uri (string.format (vst3 and "VST3-P:%s:%04d" or "VST:%s:%04d", id, program))
 			if not preset or not p:load_preset (preset) then fail ("cannot select program", program) end
 		end
 		for index, value in string.gmatch (os.getenv ("PROBE_SETS") or "", "(%d+)=(%S+)") do
@@ -89,8 +95,10 @@ else
 			ARDOUR.LuaAPI.usleep (500000)
 		end
 	end
-	if mode == "save" and Session:save_state ("", false, false, false, false, false) ~= 0 then
-		fail ("the session was not saved")
+	if mode == "save" then
+		-- A cycle or two first: the plug-in's own state then holds the settings.
+		ARDOUR.LuaAPI.usleep (200000)
+		if Session:save_state ("", false, false, false, false, false) ~= 0 then fail ("the session was not saved") end
 	end
 end
 
@@ -108,6 +116,14 @@ if plugin and not plugin:isnil () then
 	end
 	io.stdout:write ("enabled = ", tostring (plugin:to_insert ():enabled ()), "\n")
 	io.stdout:flush ()
+	if mode == "reopen" and (os.getenv ("PROBE_RESAVE") or "") ~= "" then
+		if Session:save_state ("", false, false, false, false, false) ~= 0 then fail ("the session was not saved again") end
+	end
+	for index, value in string.gmatch (os.getenv ("PROBE_AFTER") or "", "(%d+)=(%S+)") do
+		if not ARDOUR.LuaAPI.set_processor_param (plugin, tonumber (index), tonumber (value)) then
+			fail ("cannot set parameter", index)
+		end
+	end
 end
 
 -- The probe counts the silence the plug-in runs before the export starts (an

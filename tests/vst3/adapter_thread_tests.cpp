@@ -1,6 +1,7 @@
 // A VST 3 build processing on one thread, with its parameter changes, while
 // the host's main thread reads and writes through the controller and moves
-// state: no race, no torn value, finite output.
+// state (every program's values among it): no race, no torn value, finite
+// output.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -24,13 +25,17 @@ TEST(Vst3AdapterThreads, ProcessingWhileTheControllerAndStateAreUsed) {
         ASSERT_TRUE(in->start(48000, 128, 32));
         auto saved = in->componentState();
         ASSERT_TRUE(saved);
+        auto program = in->parameter(in->parameterCount() - 2);
+        if (program && !(program->flags & ParameterInfo::kIsProgramChange)) program.reset();
         std::atomic<bool> finite{true};
         std::thread audio([&] {
             std::vector<float> left(128), right(128);
             for (int b = 0; b < 1500; ++b) {
                 for (int i = 0; i < 128; ++i) left[i] = right[i] = std::sin(0.05f * float(b * 128 + i)) * 0.5f;
-                // Changes go with the block, as a host's automation does.
+                // Changes go with the block, as a host's automation does;
+                // now and then another program.
                 in->setParameter(0, (b % 10) / 9.0, b % 128);
+                if (program && b % 100 == 50) in->setParameter(program->id, (b / 100 % 4) / 3.0, 64);
                 in->processStereo(left, right);
                 for (float v : left) finite = finite && std::isfinite(v);
             }

@@ -45,17 +45,17 @@ TEST(Vst3Seam, ARestoredStateLeavesTheTriggerAlone) {
     // A state whose Reset holds 1: restoring it must not reset the gains.
     std::vector<char> pressed = *saved;
     const float one = 1.0f;
-    std::memcpy(pressed.data() + 16 + 8, &one, 4);
+    std::memcpy(pressed.data() + 20 + 8, &one, 4);  // tag, version, program, counts, then the values
     auto fresh = Instance::create(module, module->classes()[0].cid, error);
     ASSERT_TRUE(fresh) << error;
     ASSERT_TRUE(fresh->setComponentState(pressed));
     auto restored = fresh->componentState();
     ASSERT_TRUE(restored);
-    EXPECT_EQ(std::vector<char>(restored->begin(), restored->begin() + 24),
-              std::vector<char>(saved->begin(), saved->begin() + 24));
+    EXPECT_EQ(std::vector<char>(restored->begin(), restored->begin() + 28),
+              std::vector<char>(saved->begin(), saved->begin() + 28));
     // The trigger was never written: it still holds its value from before.
     float reset = -1;
-    std::memcpy(&reset, restored->data() + 16 + 8, 4);
+    std::memcpy(&reset, restored->data() + 20 + 8, 4);
     EXPECT_EQ(reset, 0.0f);
 }
 
