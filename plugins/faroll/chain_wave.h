@@ -15,7 +15,9 @@
 // output its predecessor made at step j - 1. The wave fills at the start of a
 // run and drains at its end: in those steps a section with no frame to work on
 // keeps its memories, so no latency is added and the memories end as the
-// reference leaves them.
+// reference leaves them. Filling and draining skip the vectors none of whose
+// sections has a frame, so a run costs its frames' work and little more,
+// however short it is.
 #pragma once
 
 #include <emmintrin.h>
@@ -45,20 +47,23 @@ public:
             a0[v] = Ops::splat(lanes.a0, k);
             a1[v] = Ops::splat(lanes.a1, k);
             a2[v] = Ops::splat(lanes.a2, k);
-            x[0][v] = Ops::gather(lanes.x1, k);
-            x[1][v] = Ops::gather(lanes.x2, k);
-            y[0][v] = Ops::gather(lanes.y1, k);
-            y[1][v] = Ops::gather(lanes.y2, k);
+            const int b = firstStep(v) & 1;  // the newest bank at the vector's first step
+            x[b][v] = Ops::gather(lanes.x1, k);
+            x[b ^ 1][v] = Ops::gather(lanes.x2, k);
+            y[b][v] = Ops::gather(lanes.y1, k);
+            y[b ^ 1][v] = Ops::gather(lanes.y2, k);
         }
     }
 
-    void store(ChainLanes& lanes) const {
+    // After a run that took fed frames (>= 1).
+    void store(ChainLanes& lanes, int fed) const {
         for (int v = 0; v < kVectors; ++v) {
             const int k = v * Ops::kPairs;
-            Ops::scatter(x[newest][v], lanes.x1, k);
-            Ops::scatter(x[newest ^ 1][v], lanes.x2, k);
-            Ops::scatter(y[newest][v], lanes.y1, k);
-            Ops::scatter(y[newest ^ 1][v], lanes.y2, k);
+            const int b = (lastStep(v, fed) + 1) & 1;
+            Ops::scatter(x[b][v], lanes.x1, k);
+            Ops::scatter(x[b ^ 1][v], lanes.x2, k);
+            Ops::scatter(y[b][v], lanes.y1, k);
+            Ops::scatter(y[b ^ 1][v], lanes.y2, k);
         }
     }
 
@@ -96,11 +101,19 @@ private:
             return v;
     }
 
+    // The first and last steps at which vector v has a section with a frame
+    // (section k has one at step j when k <= j and j - k < fed): the steps
+    // that touch it. Its banks swap at each, so its newest bank at step j of
+    // that span is the step's (j mod 2), and it keeps its values between them.
+    static constexpr int firstStep(int v) { return v * Ops::kPairs; }
+    static int lastStep(int v, int fed) { return v * Ops::kPairs + Ops::kPairs - 1 + fed - 1; }
+
     // One step of every section. Masked steps (filling or draining) leave the
-    // memories of sections with no frame alone: section k has one when
-    // k <= j and j - k < fed. Vectors go from the last to the first, so each
-    // reads its predecessors' outputs of the previous step before they move.
-    // Returns the last section's output.
+    // memories of sections with no frame alone: a vector with none is
+    // skipped, one with some of its sections idle keeps theirs by selection.
+    // Vectors go from the last to the first, so each reads its predecessors'
+    // outputs of the previous step before they move. Returns the last
+    // section's output.
     template <bool Masked>
     __m128d step(__m128d in, int j, int fed) {
         const V offset = Ops::splat(double(dsp::kAntiDenormal));
@@ -111,6 +124,7 @@ private:
         __m128d last = _mm_setzero_pd();
 #pragma GCC unroll 18
         for (int v = kVectors - 1; v >= 0; --v) {
+            if (Masked && (j < firstStep(v) || j > lastStep(v, fed))) continue;
             const V input = v == 0 ? Ops::shiftIn(in, y1[0]) : Ops::carry(y1[v - 1], y1[v]);
             V out;
             if (v * Ops::kPairs >= ChainLanes::kFirstPeak &&
@@ -131,8 +145,9 @@ private:
                 acc = Ops::add(acc, offset);
                 out = rounded(Ops::add(Ops::mul(b0[v], input), acc));
             }
-            if constexpr (Masked) {
-                const int k = v * Ops::kPairs;
+            const int k = v * Ops::kPairs;
+            if (Masked && Ops::kPairs > 1 &&
+                !(active(k, j, fed) && active(k + Ops::kPairs - 1, j, fed))) {
                 const V on = Ops::mask(active(k, j, fed), active(k + Ops::kPairs - 1, j, fed));
                 // The banks swap roles after the step: an idle section's last
                 // values move to the newest bank, its older ones to the other.
@@ -167,7 +182,7 @@ int runWave(ChainLanes& lanes, const Sample* inL, const Sample* inR, Sample* out
             Sample* outR, int frames, Poll poll, const BandDesign*& newer) {
     ChainWave<Ops, Sample> wave(lanes);
     const int taken = wave.run(inL, inR, outL, outR, frames, poll, newer);
-    wave.store(lanes);
+    wave.store(lanes, taken);
     return taken;
 }
 
