@@ -38,14 +38,25 @@ using ChainKernel = float(ChainState&, const float*, const float*, float*, float
                             Published<VeskDesign>&, bool);
 ChainKernel runSse2;
 ChainKernel runAvx2;  // only where dsp::cpuHasAvx2()
+// The kernel for blocks shorter than kShortBlock: sections in neighbouring
+// pairs, so that filling and draining cost little (vesk_short_wave.h).
+ChainKernel runShortSse2;
+
+// Blocks shorter than this run the short kernel, longer ones the column wave,
+// which costs less per sample but about a microsecond more to fill and drain.
+inline constexpr int kShortBlock = 40;
 
 class VeskChain {
 public:
     // Every history zero; the given kernel (one the processor runs,
-    // dsp::runs()), by default the widest it runs.
-    explicit VeskChain(dsp::Kernel kernel = dsp::fastestKernel(dsp::Kernel::kAvx2));
+    // dsp::runs()), by default the widest it runs, for blocks of shortBlock
+    // frames or more, the short kernel below (0: never; tests and benchmarks
+    // move the switch).
+    explicit VeskChain(dsp::Kernel kernel = dsp::fastestKernel(dsp::Kernel::kAvx2),
+                       int shortBlock = kShortBlock);
 
-    // Audio thread. Runs frames (>= 0) sample pairs from inL/inR to outL/outR
+    // Audio thread. Runs frames (>= 0) sample pairs (with the short kernel
+    // below shortBlock frames, else the given one) from inL/inR to outL/outR
     // (outputs may be the inputs); replaces the outputs, or adds to them when
     // accumulate is set. Takes the newest design before every sample, so a set
     // published meanwhile applies from the next sample on. Ends with the
@@ -65,6 +76,8 @@ public:
 private:
     ChainState state;
     ChainKernel* kernel;
+    ChainKernel* shortKernel = runShortSse2;
+    int shortBlock;
 };
 
 }  // namespace vesk
