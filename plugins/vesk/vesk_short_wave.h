@@ -12,7 +12,6 @@
 #include <emmintrin.h>
 
 #include <climits>
-#include <utility>
 
 #include "dsp/anti_denormal.h"
 #include "dsp/newer_design.h"
@@ -58,8 +57,7 @@ public:
         outputGain = _mm_set1_ps(d.outputGain);
     }
 
-    // After runs that took fed samples (>= 1) since the last store or the
-    // construction.
+    // After the run, which took fed samples (>= 1).
     void store(ChainState& s, int fed) const {
         for (int v = 0; v < kVectors; ++v) {
             const int b = (lastStep(v, fed) + 1) & 1;
@@ -77,9 +75,7 @@ public:
     // Runs from the start of the block or of a new design until the block
     // ends or poll answers a newer design (left in newer, else null), then
     // lets the samples in flight leave; returns the samples taken (>= 1).
-    // Each run leaves every vector's newest memories in bank
-    // (lastStep + 1) mod 2 of that run, so the next starts from a fresh bank
-    // order: the caller stores and reloads between runs (rebank).
+    // Once: the memories are then where store() finds them.
     template <bool Accumulate>
     int run(const float* inL, const float* inR, float* outL, float* outR, int frames,
             const dsp::NewerDesign<VeskDesign> poll, const VeskDesign*& newer) {
@@ -97,17 +93,6 @@ public:
             if (j >= kDepth) emit<Accumulate>(outL + j - kDepth, outR + j - kDepth, out);
         }
         return fed;
-    }
-
-    // Puts every vector's newest memories back in the bank of its first step
-    // after a run that took fed samples, for the next run.
-    void rebank(int fed) {
-        for (int v = 0; v < kVectors; ++v) {
-            if (((lastStep(v, fed) + 1) & 1) == (firstStep(v) & 1)) continue;
-            std::swap(x[0][v], x[1][v]);
-            std::swap(y[0][v], y[1][v]);
-        }
-        newest = 0;
     }
 
 private:
@@ -194,13 +179,10 @@ float run(ChainState& state, const float* inL, const float* inR, float* outL, fl
         const int fed = wave.template run<Accumulate>(inL + done, inR + done, outL + done,
                                                       outR + done, frames - done, poll, newer);
         done += fed;
-        if (done == frames) {
-            wave.store(state, fed);
-            break;
-        }
-        wave.rebank(fed);
+        wave.store(state, fed);
+        if (done == frames) break;
         state.design = *newer;
-        wave.setDesign(state.design);
+        wave = ShortWave(state);
         if (state.design.outputGain > largestOutputGain)
             largestOutputGain = state.design.outputGain;
     }
