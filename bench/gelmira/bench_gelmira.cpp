@@ -58,6 +58,13 @@ BENCHMARK_CAPTURE(BM_GelmiraChain, sse2, dsp::Kernel::kSse2);
 BENCHMARK_CAPTURE(BM_GelmiraChain, avx2, dsp::Kernel::kAvx2);
 BENCHMARK_CAPTURE(BM_GelmiraChain, avx512, dsp::Kernel::kAvx512);
 
+// The library in a live performer's blocks (16 to 64 frames) and in 512:
+// the time per call and per frame.
+static const bool smallBlocksRegistered =
+    (pluginbench::registerSmallBlocks("Gelmira", PLUGIN_PATH_Gelmira,
+                                      {{4, 0.5f}, {11, 1.0f}}),
+     true);
+
 // One change of each parameter.
 static const bool changesRegistered =
     (pluginbench::registerParameterChanges("Gelmira", PLUGIN_PATH_Gelmira), true);
