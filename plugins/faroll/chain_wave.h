@@ -1,13 +1,10 @@
 // The chain run as a wave, written once for any vector width. Included only by
 // the kernel sources, each with its own Ops: the double lanes of its width
-// (dsp/lanes.h: V, kPairs sections to a vector, the arithmetic, roundToFloat,
-// splat, select, shiftIn, carry and topPair, with the sections as the pairs)
-// and the chain's own members, in an unnamed namespace so that no code
-// compiled for one instruction set can stand in for another's:
+// (dsp/lanes.h: V, kPairs sections to a vector, load, store, the arithmetic,
+// roundToFloat, splat, select, shiftIn, carry and topPair, with the sections
+// as the pairs) and the chain's own member, in an unnamed namespace so that no
+// code compiled for one instruction set can stand in for another's:
 //
-//   splat(c, k)           coefficient c of sections k .. k + kPairs - 1, in both channels
-//   gather(m, k)          memory m ([channel][section]) of those sections
-//   scatter(v, m, k)      the reverse
 //   mask(lo, hi)          all ones in the lanes of the active sections (the
 //                         lowest and highest of the vector)
 //
@@ -41,17 +38,17 @@ public:
     explicit ChainWave(const ChainLanes& lanes) {
         for (int v = 0; v < kVectors; ++v) {
             const int k = v * Ops::kPairs;
-            b0[v] = Ops::splat(lanes.b0, k);
-            b1[v] = Ops::splat(lanes.b1, k);
-            b2[v] = Ops::splat(lanes.b2, k);
-            a0[v] = Ops::splat(lanes.a0, k);
-            a1[v] = Ops::splat(lanes.a1, k);
-            a2[v] = Ops::splat(lanes.a2, k);
+            b0[v] = Ops::load(lanes.b0[k]);
+            b1[v] = Ops::load(lanes.b1[k]);
+            b2[v] = Ops::load(lanes.b2[k]);
+            a0[v] = Ops::load(lanes.a0[k]);
+            a1[v] = Ops::load(lanes.a1[k]);
+            a2[v] = Ops::load(lanes.a2[k]);
             const int b = firstStep(v) & 1;  // the newest bank at the vector's first step
-            x[b][v] = Ops::gather(lanes.x1, k);
-            x[b ^ 1][v] = Ops::gather(lanes.x2, k);
-            y[b][v] = Ops::gather(lanes.y1, k);
-            y[b ^ 1][v] = Ops::gather(lanes.y2, k);
+            x[b][v] = Ops::load(lanes.x1[k]);
+            x[b ^ 1][v] = Ops::load(lanes.x2[k]);
+            y[b][v] = Ops::load(lanes.y1[k]);
+            y[b ^ 1][v] = Ops::load(lanes.y2[k]);
         }
     }
 
@@ -60,10 +57,10 @@ public:
         for (int v = 0; v < kVectors; ++v) {
             const int k = v * Ops::kPairs;
             const int b = (lastStep(v, fed) + 1) & 1;
-            Ops::scatter(x[b][v], lanes.x1, k);
-            Ops::scatter(x[b ^ 1][v], lanes.x2, k);
-            Ops::scatter(y[b][v], lanes.y1, k);
-            Ops::scatter(y[b ^ 1][v], lanes.y2, k);
+            Ops::store(lanes.x1[k], x[b][v]);
+            Ops::store(lanes.x2[k], x[b ^ 1][v]);
+            Ops::store(lanes.y1[k], y[b][v]);
+            Ops::store(lanes.y2[k], y[b ^ 1][v]);
         }
     }
 
