@@ -1,5 +1,7 @@
 #include "plugins/faroll/band_chain.h"
 
+#include <cstddef>
+
 #include "dsp/recovery.h"
 
 namespace faroll {
@@ -103,8 +105,22 @@ void processBlock(Published<BandDesign>& designs, BandChain<Sample>& chain, cons
             }
         }
         storeChainMemories(chain, lanes);
+        // The rule, judged on the lanes, which hold the memories the block
+        // left (widened exactly), a whole vector a compare.
+        struct LanesJudged {
+            BandChain<Sample>& chain;
+            bool memoriesSane() const {
+                static_assert(sizeof(ChainLanes::x1) * 4 ==
+                              sizeof(ChainLanes) - offsetof(ChainLanes, x1));
+                return dsp::allSane(&chain.lanes.x1[0][0], 4 * 2 * ChainLanes::kSections);
+            }
+            void clearMemories() { chain.clearMemories(); }
+        };
+        LanesJudged judged{chain};
+        dsp::recoverAfterBlock(judged, outL, outR, frames);
+        return;
     }
-    dsp::recoverAfterBlock(chain, outL, outR, frames < 0 ? 0 : frames);
+    dsp::recoverAfterBlock(chain, outL, outR, 0);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <emmintrin.h>
 
 #include <climits>
+#include <utility>
 
 #include "dsp/anti_denormal.h"
 #include "dsp/stereo_io.h"
@@ -35,33 +36,19 @@ public:
     static constexpr int kVectors = kSections / Ops::kPairs;
     static constexpr int kDepth = kSections - 1;  // steps from entering to leaving
 
-    explicit ChainWave(const ChainLanes& lanes) {
-        for (int v = 0; v < kVectors; ++v) {
-            const int k = v * Ops::kPairs;
-            b0[v] = Ops::load(lanes.b0[k]);
-            b1[v] = Ops::load(lanes.b1[k]);
-            b2[v] = Ops::load(lanes.b2[k]);
-            a0[v] = Ops::load(lanes.a0[k]);
-            a1[v] = Ops::load(lanes.a1[k]);
-            a2[v] = Ops::load(lanes.a2[k]);
-            const int b = firstStep(v) & 1;  // the newest bank at the vector's first step
-            x[b][v] = Ops::load(lanes.x1[k]);
-            x[b ^ 1][v] = Ops::load(lanes.x2[k]);
-            y[b][v] = Ops::load(lanes.y1[k]);
-            y[b ^ 1][v] = Ops::load(lanes.y2[k]);
-        }
+    // Works in place on lanes, whose memories x1, y1 and x2, y2 serve as the
+    // two banks; a vector whose first step reads bank 1 has its memories
+    // swapped into place first.
+    explicit ChainWave(ChainLanes& lanes) : m(lanes) {
+        for (int v = 0; v < kVectors; ++v)
+            if (firstStep(v) & 1) swapBanks(v);
     }
 
-    // After a run that took fed frames (>= 1).
-    void store(ChainLanes& lanes, int fed) const {
-        for (int v = 0; v < kVectors; ++v) {
-            const int k = v * Ops::kPairs;
-            const int b = (lastStep(v, fed) + 1) & 1;
-            Ops::store(lanes.x1[k], x[b][v]);
-            Ops::store(lanes.x2[k], x[b ^ 1][v]);
-            Ops::store(lanes.y1[k], y[b][v]);
-            Ops::store(lanes.y2[k], y[b ^ 1][v]);
-        }
+    // After a run that took fed frames (>= 1): the newest memories back in x1
+    // and y1.
+    void store(int fed) {
+        for (int v = 0; v < kVectors; ++v)
+            if ((lastStep(v, fed) + 1) & 1) swapBanks(v);
     }
 
     template <class Poll>
@@ -114,48 +101,47 @@ private:
     template <bool Masked>
     __m128d step(__m128d in, int j, int fed) {
         const V offset = Ops::splat(double(dsp::kAntiDenormal));
-        V* x1 = x[newest];
-        V* y1 = y[newest];
-        V* x2 = x[newest ^ 1];  // overwritten with the newest values
-        V* y2 = y[newest ^ 1];
+        Pairs x1 = bank(0, newest), y1 = bank(1, newest);
+        Pairs x2 = bank(0, newest ^ 1), y2 = bank(1, newest ^ 1);  // overwritten with the newest
         __m128d last = _mm_setzero_pd();
 #pragma GCC unroll 18
         for (int v = kVectors - 1; v >= 0; --v) {
             if (Masked && (j < firstStep(v) || j > lastStep(v, fed))) continue;
-            const V input = v == 0 ? Ops::shiftIn(in, y1[0]) : Ops::carry(y1[v - 1], y1[v]);
+            const int k = v * Ops::kPairs;
+            const V px1 = Ops::load(x1[k]), px2 = Ops::load(x2[k]);
+            const V py1 = Ops::load(y1[k]), py2 = Ops::load(y2[k]);
+            const V input =
+                v == 0 ? Ops::shiftIn(in, py1) : Ops::carry(Ops::load(y1[k - Ops::kPairs]), py1);
             V out;
-            if (v * Ops::kPairs >= ChainLanes::kFirstPeak &&
-                v * Ops::kPairs < ChainLanes::kFirstHighShelf) {
+            if (k >= ChainLanes::kFirstPeak && k < ChainLanes::kFirstHighShelf) {
                 // (b0 x + b1 x1 + b2 x2 - a1 y1 - a2 y2) / a0 + offset
-                V acc = Ops::mul(b0[v], input);
-                acc = Ops::add(acc, Ops::mul(b1[v], x1[v]));
-                acc = Ops::add(acc, Ops::mul(b2[v], x2[v]));
-                acc = Ops::sub(acc, Ops::mul(a1[v], y1[v]));
-                acc = Ops::sub(acc, Ops::mul(a2[v], y2[v]));
-                out = rounded(Ops::add(Ops::div(acc, a0[v]), offset));
+                V acc = Ops::mul(Ops::load(m.b0[k]), input);
+                acc = Ops::add(acc, Ops::mul(Ops::load(m.b1[k]), px1));
+                acc = Ops::add(acc, Ops::mul(Ops::load(m.b2[k]), px2));
+                acc = Ops::sub(acc, Ops::mul(Ops::load(m.a1[k]), py1));
+                acc = Ops::sub(acc, Ops::mul(Ops::load(m.a2[k]), py2));
+                out = rounded(Ops::add(Ops::div(acc, Ops::load(m.a0[k])), offset));
             } else {
                 // b0 x + (b1 x1 + b2 x2 - a1 y1 - a2 y2 + offset)
-                V acc = Ops::mul(b1[v], x1[v]);
-                acc = Ops::add(acc, Ops::mul(b2[v], x2[v]));
-                acc = Ops::sub(acc, Ops::mul(a1[v], y1[v]));
-                acc = Ops::sub(acc, Ops::mul(a2[v], y2[v]));
+                V acc = Ops::mul(Ops::load(m.b1[k]), px1);
+                acc = Ops::add(acc, Ops::mul(Ops::load(m.b2[k]), px2));
+                acc = Ops::sub(acc, Ops::mul(Ops::load(m.a1[k]), py1));
+                acc = Ops::sub(acc, Ops::mul(Ops::load(m.a2[k]), py2));
                 acc = Ops::add(acc, offset);
-                out = rounded(Ops::add(Ops::mul(b0[v], input), acc));
+                out = rounded(Ops::add(Ops::mul(Ops::load(m.b0[k]), input), acc));
             }
-            const int k = v * Ops::kPairs;
             if (Masked && Ops::kPairs > 1 &&
                 !(active(k, j, fed) && active(k + Ops::kPairs - 1, j, fed))) {
                 const V on = Ops::mask(active(k, j, fed), active(k + Ops::kPairs - 1, j, fed));
                 // The banks swap roles after the step: an idle section's last
                 // values move to the newest bank, its older ones to the other.
-                const V keptX1 = x1[v], keptY1 = y1[v];
-                x1[v] = Ops::select(on, x1[v], x2[v]);
-                y1[v] = Ops::select(on, y1[v], y2[v]);
-                x2[v] = Ops::select(on, input, keptX1);
-                y2[v] = Ops::select(on, out, keptY1);
+                Ops::store(x1[k], Ops::select(on, px1, px2));
+                Ops::store(y1[k], Ops::select(on, py1, py2));
+                Ops::store(x2[k], Ops::select(on, input, px1));
+                Ops::store(y2[k], Ops::select(on, out, py1));
             } else {
-                x2[v] = input;
-                y2[v] = out;
+                Ops::store(x2[k], input);
+                Ops::store(y2[k], out);
             }
             if (v == kVectors - 1) last = Ops::topPair(out);
         }
@@ -165,11 +151,26 @@ private:
 
     static bool active(int k, int j, int fed) { return k <= j && j - k < fed; }
 
-    V b0[kVectors], b1[kVectors], b2[kVectors], a0[kVectors], a1[kVectors], a2[kVectors];
-    // Two banks of inputs and outputs per section: x[newest] and y[newest]
-    // hold the last ones, the other bank the ones before, which each step
-    // overwrites with its own; the roles then swap.
-    V x[2][kVectors], y[2][kVectors];
+    // Memories [section][channel] of bank b (0: x1 or y1, 1: x2 or y2) of
+    // the inputs (which 0) or outputs (1).
+    using Pairs = double (*)[2];
+    Pairs bank(int which, int b) const {
+        return which == 0 ? (b == 0 ? m.x1 : m.x2) : (b == 0 ? m.y1 : m.y2);
+    }
+
+    void swapBanks(int v) {
+        for (int k = v * Ops::kPairs; k < (v + 1) * Ops::kPairs; ++k)
+            for (int c = 0; c < 2; ++c) {
+                std::swap(m.x1[k][c], m.x2[k][c]);
+                std::swap(m.y1[k][c], m.y2[k][c]);
+            }
+    }
+
+    // The chain's coefficients and memories, worked on in place. Two banks of
+    // inputs and outputs per section: bank `newest` holds the last ones, the
+    // other the ones before, which each step overwrites with its own; the
+    // roles then swap.
+    ChainLanes& m;
     int newest = 0;
 };
 
@@ -179,7 +180,7 @@ int runWave(ChainLanes& lanes, const Sample* inL, const Sample* inR, Sample* out
             Sample* outR, int frames, Poll poll, const BandDesign*& newer) {
     ChainWave<Ops, Sample> wave(lanes);
     const int taken = wave.run(inL, inR, outL, outR, frames, poll, newer);
-    wave.store(lanes, taken);
+    wave.store(taken);
     return taken;
 }
 
