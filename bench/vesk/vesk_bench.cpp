@@ -89,7 +89,8 @@ void BM_VeskKernelAt(benchmark::State& state, dsp::Kernel kernel, bool shortKern
 void kernelLengths(benchmark::internal::Benchmark* b) {
     for (int n : {8, 16, 24, 32, 48, 64, 96, 128, 192, 256, 512}) b->Arg(n);
 }
-BENCHMARK_CAPTURE(BM_VeskKernelAt, short, dsp::Kernel::kSse2, true)->Apply(kernelLengths);
+BENCHMARK_CAPTURE(BM_VeskKernelAt, short_sse2, dsp::Kernel::kSse2, true)->Apply(kernelLengths);
+BENCHMARK_CAPTURE(BM_VeskKernelAt, short_avx2, dsp::Kernel::kAvx2, true)->Apply(kernelLengths);
 BENCHMARK_CAPTURE(BM_VeskKernelAt, sse2, dsp::Kernel::kSse2, false)->Apply(kernelLengths);
 BENCHMARK_CAPTURE(BM_VeskKernelAt, avx2, dsp::Kernel::kAvx2, false)->Apply(kernelLengths);
 

@@ -19,15 +19,16 @@ namespace faroll {
 // channel 0 left: the order of the kernels' vectors, so that a kernel loads
 // one or two sections at once. Coefficients are widened to double and held
 // for both channels (a0 is 1 in the shelves, which do not divide); each
-// memory holds a value of the sample type.
+// memory holds a value of the sample type. Aligned no more than plain new
+// gives, as the chain lives in the effect: the kernels load unaligned.
 struct ChainLanes {
     static constexpr int kSections = 18;
     static constexpr int kFirstPeak = 6;
     static constexpr int kFirstHighShelf = 12;
-    alignas(32) double b0[kSections][2], b1[kSections][2], b2[kSections][2];
-    alignas(32) double a0[kSections][2], a1[kSections][2], a2[kSections][2];
-    alignas(32) double x1[kSections][2], x2[kSections][2];
-    alignas(32) double y1[kSections][2], y2[kSections][2];
+    alignas(16) double b0[kSections][2], b1[kSections][2], b2[kSections][2];
+    alignas(16) double a0[kSections][2], a1[kSections][2], a2[kSections][2];
+    alignas(16) double x1[kSections][2], x2[kSections][2];
+    alignas(16) double y1[kSections][2], y2[kSections][2];
 };
 
 struct BandDesign;

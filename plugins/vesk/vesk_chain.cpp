@@ -17,14 +17,26 @@ float runSse2(ChainState& state, const float* inL, const float* inR, float* outL
                       : wave::run<F32x4, false>(state, inL, inR, outL, outR, frames, design);
 }
 
+namespace {
+
+// Two sections to a vector for the short blocks' kernel.
+struct ShortLanes : dsp::F32x4 {
+    static V carry(V below, V own) { return _mm_shuffle_ps(below, own, _MM_SHUFFLE(1, 0, 3, 2)); }
+};
+
+}  // namespace
+
 float runShortSse2(ChainState& state, const float* inL, const float* inR, float* outL,
                    float* outR, int frames, Published<VeskDesign>& design, bool accumulate) {
-    return accumulate ? shortwave::run<true>(state, inL, inR, outL, outR, frames, design)
-                      : shortwave::run<false>(state, inL, inR, outL, outR, frames, design);
+    return accumulate
+               ? shortwave::run<ShortLanes, true>(state, inL, inR, outL, outR, frames, design)
+               : shortwave::run<ShortLanes, false>(state, inL, inR, outL, outR, frames, design);
 }
 
 VeskChain::VeskChain(dsp::Kernel k, int shortBlock)
-    : kernel(dsp::KernelTable<ChainKernel>{runSse2, runAvx2}.pick(k)), shortBlock(shortBlock) {}
+    : kernel(dsp::KernelTable<ChainKernel>{runSse2, runAvx2}.pick(k)),
+      shortKernel(dsp::KernelTable<ChainKernel>{runShortSse2, runShortAvx2}.pick(k)),
+      shortBlock(shortBlock) {}
 
 void VeskChain::process(const float* inL, const float* inR, float* outL, float* outR,
                         int frames, Published<VeskDesign>& design, bool accumulate) {

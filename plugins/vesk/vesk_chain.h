@@ -38,9 +38,10 @@ using ChainKernel = float(ChainState&, const float*, const float*, float*, float
                             Published<VeskDesign>&, bool);
 ChainKernel runSse2;
 ChainKernel runAvx2;  // only where dsp::cpuHasAvx2()
-// The kernel for blocks shorter than kShortBlock: sections in neighbouring
-// pairs, so that filling and draining cost little (vesk_short_wave.h).
+// The kernels for blocks shorter than kShortBlock: neighbouring sections in
+// a vector, so that filling and draining cost little (vesk_short_wave.h).
 ChainKernel runShortSse2;
+ChainKernel runShortAvx2;  // only where dsp::cpuHasAvx2()
 
 // Blocks shorter than this run the short kernel, longer ones the column wave,
 // which costs less per sample but about a microsecond more to fill and drain.
@@ -76,7 +77,7 @@ public:
 private:
     ChainState state;
     ChainKernel* kernel;
-    ChainKernel* shortKernel = runShortSse2;
+    ChainKernel* shortKernel;
     int shortBlock;
 };
 

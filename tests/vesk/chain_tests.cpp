@@ -78,10 +78,11 @@ protected:
 
 std::vector<Kernels> kernels() {
     std::vector<Kernels> k{{"Sse2", dsp::Kernel::kSse2, vesk::kShortBlock},
-                           {"ShortOnly", dsp::Kernel::kSse2, 1 << 30},
+                           {"Sse2ShortOnly", dsp::Kernel::kSse2, 1 << 30},
                            {"Sse2ColumnsOnly", dsp::Kernel::kSse2, 0}};
     if (dsp::cpuHasAvx2()) {
         k.push_back({"Avx2", dsp::Kernel::kAvx2, vesk::kShortBlock});
+        k.push_back({"Avx2ShortOnly", dsp::Kernel::kAvx2, 1 << 30});
         k.push_back({"Avx2ColumnsOnly", dsp::Kernel::kAvx2, 0});
     }
     return k;

@@ -60,7 +60,10 @@ TEST(VeskThreads, ChangeMidBlockSwitchesEverySectionAtOneSample) {
     };
     std::vector<Choice> kernels{{"SSE2", dsp::Kernel::kSse2, vesk::kShortBlock},
                                 {"short", dsp::Kernel::kSse2, 1 << 30}};
-    if (dsp::cpuHasAvx2()) kernels.push_back({"AVX2", dsp::Kernel::kAvx2, vesk::kShortBlock});
+    if (dsp::cpuHasAvx2()) {
+        kernels.push_back({"AVX2", dsp::Kernel::kAvx2, vesk::kShortBlock});
+        kernels.push_back({"AVX2 short", dsp::Kernel::kAvx2, 1 << 30});
+    }
     for (const auto& [name, kernel, shortBlock] : kernels) {
         SCOPED_TRACE(name);
         const VeskDesign before = designAt(0.8f), after = designAt(0.2f);
