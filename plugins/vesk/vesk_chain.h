@@ -6,10 +6,13 @@
 //
 // To keep eighteen dependent sections busy, the sections run as a wave: at each
 // step section k filters the sample that entered k steps earlier, left and right
-// together, several sections to a vector (vesk_wave.h). The wave fills at the
-// start of a run and drains at its end, so no latency is added. Two kernels
-// run it: AVX2 (four sections to a vector) where the processor has it, SSE2
-// (two) elsewhere; both give the same bits.
+// together, several sections to a vector. The wave fills at the start of a
+// run and drains at its end, so no latency is added. Two layouts: columns of
+// sections far apart (vesk_wave.h), cheapest per sample, for blocks of
+// kShortBlock frames or more; neighbouring sections (vesk_short_wave.h),
+// cheapest to fill and drain, for shorter ones. Each has two kernels: AVX2
+// (four sections to a vector) where the processor has it, SSE2 (two)
+// elsewhere; all give the same bits.
 #pragma once
 
 #include "dsp/cpu_features.h"
@@ -44,7 +47,8 @@ ChainKernel runShortSse2;
 ChainKernel runShortAvx2;  // only where dsp::cpuHasAvx2()
 
 // Blocks shorter than this run the short kernel, longer ones the column wave,
-// which costs less per sample but about a microsecond more to fill and drain.
+// which costs less per sample but about half a microsecond more to fill and
+// drain: where the two cost the same per call (bench_vesk, BM_VeskKernelAt).
 inline constexpr int kShortBlock = 40;
 
 class VeskChain {
