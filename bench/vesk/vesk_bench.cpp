@@ -22,6 +22,23 @@ using pluginbench::kRate;
 
 float offCentre(int index) { return index % 2 ? 0.8f : 0.2f; }
 
+// Skips the benchmark where the processor lacks the kernel's instructions.
+bool runnable(benchmark::State& state, dsp::Kernel kernel) {
+    if (kernel == dsp::Kernel::kAvx2 && !cpuHasAvx2()) {
+        state.SkipWithError("no AVX2 on this processor");
+        return false;
+    }
+    return true;
+}
+
+// Every band off centre, as the library's settings above.
+VeskDesign offCentreDesign() {
+    VeskDesign d;
+    for (int i = 0; i < vesk::kBandCount; ++i)
+        d.band[i] = vesk::designBand(i, vesk::gainFactor(offCentre(i + 1)), static_cast<float>(kRate));
+    return d;
+}
+
 void BM_VeskProcessReplacing(benchmark::State& state) {
     pluginbench::Instance instance(PLUGIN_PATH_Vesk, {{0, 0.45f}, {19, 0.55f}});
     if (instance.plugin)
@@ -34,14 +51,8 @@ BENCHMARK(BM_VeskProcessReplacing);
 // widest), in the plug-in's blocks and in long ones, where filling and
 // draining the wave weigh little: the cost of its steady step.
 void BM_VeskChain(benchmark::State& state, dsp::Kernel kernel, int frames) {
-    if (kernel == dsp::Kernel::kAvx2 && !cpuHasAvx2()) {
-        state.SkipWithError("no AVX2 on this processor");
-        return;
-    }
-    VeskDesign d;
-    for (int i = 0; i < vesk::kBandCount; ++i)
-        d.band[i] = vesk::designBand(i, vesk::gainFactor(offCentre(i + 1)), static_cast<float>(kRate));
-    Published<VeskDesign> design(d);
+    if (!runnable(state, kernel)) return;
+    Published<VeskDesign> design(offCentreDesign());
     VeskChain chain(kernel);
     std::vector<float> inL, inR;
     for (int at = 0; at < frames; at += kFrames) {
@@ -68,14 +79,8 @@ BENCHMARK_CAPTURE(BM_VeskChain, avx2_8192, dsp::Kernel::kAvx2, 16 * kFrames);
 // break-even the switch is set at.
 void BM_VeskKernelAt(benchmark::State& state, dsp::Kernel kernel, bool shortKernel) {
     const int frames = static_cast<int>(state.range(0));
-    if (kernel == dsp::Kernel::kAvx2 && !cpuHasAvx2()) {
-        state.SkipWithError("no AVX2 on this processor");
-        return;
-    }
-    VeskDesign d;
-    for (int i = 0; i < vesk::kBandCount; ++i)
-        d.band[i] = vesk::designBand(i, vesk::gainFactor(offCentre(i + 1)), static_cast<float>(kRate));
-    Published<VeskDesign> design(d);
+    if (!runnable(state, kernel)) return;
+    Published<VeskDesign> design(offCentreDesign());
     VeskChain chain(kernel, shortKernel ? 1 << 30 : 0);
     const std::vector<float> inL = pluginbench::noiseBlock<float>(1), inR = pluginbench::noiseBlock<float>(2);
     std::vector<float> outL(kFrames), outR(kFrames);

@@ -110,13 +110,9 @@ public:
     }
 
 private:
-    // A vector of f(0) .. f(2 kPairs - 1), lane by lane, built from the values
-    // (not loaded from scalars just stored, which waits for the stores).
     template <class F>
     __attribute__((always_inline)) static V fromLanes(F f) {
-        return [&]<int... i>(std::integer_sequence<int, i...>) __attribute__((always_inline)) {
-            return V{f(i)...};
-        }(std::make_integer_sequence<int, 2 * kPairs>());
+        return dsp::fromLanes<Lanes>(f);
     }
 
     // Section number of each lane of vector v, for the masks.

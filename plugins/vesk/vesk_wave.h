@@ -68,15 +68,9 @@ struct Wave {
         return c;
     }
 
-    // A vector of f(0) .. f(2 kPairs - 1), lane by lane. Built from the
-    // values themselves: a vector loaded from scalars just stored waits for
-    // the stores to retire (a failed store-to-load forward), which in every
-    // block's set-up cost more than the block's own work at 16 frames.
     template <class F>
     __attribute__((always_inline)) static V fromLanes(F f) {
-        return [&]<int... i>(std::integer_sequence<int, i...>) __attribute__((always_inline)) {
-            return V{f(i)...};
-        }(std::make_integer_sequence<int, 2 * kPairs>());
+        return dsp::fromLanes<Lanes>(f);
     }
 
     // Section number of each lane of column p, for the masks.
