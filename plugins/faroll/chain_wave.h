@@ -20,7 +20,6 @@
 #include <emmintrin.h>
 
 #include <climits>
-#include <utility>
 
 #include "dsp/anti_denormal.h"
 #include "dsp/stereo_io.h"
@@ -158,11 +157,14 @@ private:
         return which == 0 ? (b == 0 ? m.x1 : m.x2) : (b == 0 ? m.y1 : m.y2);
     }
 
+    // (Written out: std::swap built here would be a mergeable copy with wide
+    // instructions, dsp/lanes.h.)
     void swapBanks(int v) {
         for (int k = v * Ops::kPairs; k < (v + 1) * Ops::kPairs; ++k)
             for (int c = 0; c < 2; ++c) {
-                std::swap(m.x1[k][c], m.x2[k][c]);
-                std::swap(m.y1[k][c], m.y2[k][c]);
+                const double x = m.x1[k][c], y = m.y1[k][c];
+                m.x1[k][c] = m.x2[k][c], m.y1[k][c] = m.y2[k][c];
+                m.x2[k][c] = x, m.y2[k][c] = y;
             }
     }
 

@@ -312,8 +312,9 @@ TEST_P(Chain, EveryLengthAcrossTheSwitchAndMixedLengthsMatchTheReference) {
         std::vector<float> l = testsignal::noise(frames, 0.5, 40 + n), r = testsignal::noise(frames, 0.5, 90 + n);
         std::vector<float> refL(frames), refR(frames);
         for (int at = 0; at < frames || (n == 0 && at == 0); at += std::max(n, 1)) {
-            ref.run(&l[0] + at, &r[0] + at, &refL[0] + at, &refR[0] + at, n, false);
-            chain.process(&l[0] + at, &r[0] + at, &l[0] + at, &r[0] + at, n, design, false);
+            ref.run(l.data() + at, r.data() + at, refL.data() + at, refR.data() + at, n, false);
+            chain.process(l.data() + at, r.data() + at, l.data() + at, r.data() + at, n, design,
+                          false);
             if (n == 0) break;
         }
         ASSERT_EQ(firstMismatch(l, refL), -1);
