@@ -62,7 +62,9 @@ bench: deps
 # Ours beside Debian's comparable plug-ins (bench/support/peers.txt), timed
 # with `vsthost bench` in one run, interleaved: PEERS_ROUNDS rounds of every
 # configuration, each 3 runs of PEERS_SECONDS. Installs the peers' packages
-# (cmake/peer-packages.txt) when missing.
+# (cmake/peer-packages.txt) when missing. A second table times every
+# configuration in small blocks too: PEERS_SMALL_BLOCKS frames (default
+# "16 32 64"; set it empty for none), beside 512.
 PEERS_ROUNDS ?= 5
 PEERS_SECONDS ?= 0.4
 bench-peers: deps

@@ -27,6 +27,8 @@
 
 #include <immintrin.h>
 
+#include <utility>
+
 namespace dsp {
 namespace {
 
@@ -248,6 +250,17 @@ struct F64x8 {
 };
 
 #endif  // AVX-512 F, VL, DQ
+
+// A vector of L with lane i holding f(i), built from the values themselves:
+// a vector loaded from scalars just stored would wait for the stores to
+// retire (a failed store-to-load forward), a cost that shows in every short
+// block's set-up.
+template <class L, class F>
+DSP_LANE typename L::V fromLanes(F f) {
+    return [&]<int... i>(std::integer_sequence<int, i...>) __attribute__((always_inline)) {
+        return typename L::V{f(i)...};
+    }(std::make_integer_sequence<int, L::kLanes>());
+}
 
 #undef DSP_LANE
 

@@ -49,6 +49,14 @@ inline bool allSane(const T* values, int count) {
     return ok;
 }
 
+inline bool blockSane(const float* samples, int n);
+inline bool blockSane(const double* samples, int n);
+
+// Four or two values a compare: a chain's memories are checked at the end of
+// every block, which at short blocks weighs as much as the block's own work.
+inline bool allSane(const float* values, int count) { return blockSane(values, count); }
+inline bool allSane(const double* values, int count) { return blockSane(values, count); }
+
 // True when every sample is finite and within kRunawayLevel. A read-only
 // pass: !(|v| <= level) is true exactly for the samples past it and for NaN.
 inline bool blockSane(const float* samples, int n) {

@@ -61,6 +61,13 @@ BENCHMARK_CAPTURE(BM_FarollChain64, sse2, dsp::Kernel::kSse2);
 BENCHMARK_CAPTURE(BM_FarollChain32, avx2, dsp::Kernel::kAvx2);
 BENCHMARK_CAPTURE(BM_FarollChain64, avx2, dsp::Kernel::kAvx2);
 
+// The library in a live performer's blocks (16 to 64 frames) and in 512:
+// the time per call and per frame.
+static const bool smallBlocksRegistered =
+    (pluginbench::registerSmallBlocks("Faroll", PLUGIN_PATH_Faroll,
+                                      {{0, 0.3f}, {1, 0.7f}, {2, 0.4f}, {3, 1.0f}, {4, 1.0f}, {5, 1.0f}, {6, 0.6f}, {7, 0.4f}, {8, 0.7f}}),
+     true);
+
 // One change of each parameter.
 static const bool changesRegistered =
     (pluginbench::registerParameterChanges("Faroll", PLUGIN_PATH_Faroll), true);

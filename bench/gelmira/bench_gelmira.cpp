@@ -20,8 +20,10 @@ void BM_Gelmira(benchmark::State& state, bool doublePrecision) {
         pluginbench::processBlocks<float>(state, instance, 0.3);
 }
 
-// The chain alone with a chosen kernel: 32-bit blocks, audible banks, wet.
+// The chain alone with a chosen kernel: 32-bit blocks of state.range(0)
+// frames (512 when none), audible banks, wet.
 void BM_GelmiraChain(benchmark::State& state, dsp::Kernel kernel) {
+    const int frames = state.range(0) > 0 ? static_cast<int>(state.range(0)) : pluginbench::kFrames;
     using namespace gelmira;
     if (kernel == dsp::Kernel::kAvx2 && !dsp::cpuHasAvx2()) {
         state.SkipWithError("this processor runs no AVX2");
@@ -43,20 +45,32 @@ void BM_GelmiraChain(benchmark::State& state, dsp::Kernel kernel) {
                              inR = pluginbench::noiseBlock<float>(2, 0.3);
     std::vector<float> outL(pluginbench::kFrames), outR(pluginbench::kFrames);
     for (auto _ : state) {
-        chain->process(inL.data(), inR.data(), outL.data(), outR.data(), pluginbench::kFrames);
+        chain->process(inL.data(), inR.data(), outL.data(), outR.data(), frames);
         benchmark::DoNotOptimize(outL.data());
         benchmark::ClobberMemory();
     }
-    pluginbench::addFrameCounters(state);
+    pluginbench::addCallCounters(state, frames);
 }
 
 }  // namespace
 
 BENCHMARK_CAPTURE(BM_Gelmira, processReplacing, false);
 BENCHMARK_CAPTURE(BM_Gelmira, processDoubleReplacing, true);
-BENCHMARK_CAPTURE(BM_GelmiraChain, sse2, dsp::Kernel::kSse2);
-BENCHMARK_CAPTURE(BM_GelmiraChain, avx2, dsp::Kernel::kAvx2);
-BENCHMARK_CAPTURE(BM_GelmiraChain, avx512, dsp::Kernel::kAvx512);
+// Each kernel at 512 frames, and at the lengths where a narrower kernel's
+// smaller edges may win over a wider one's (the per-call switch).
+void chainLengths(benchmark::internal::Benchmark* b) {
+    for (int n : {8, 12, 16, 20, 24, 32, 48, 64, 96, 128, 512}) b->Arg(n);
+}
+BENCHMARK_CAPTURE(BM_GelmiraChain, sse2, dsp::Kernel::kSse2)->Apply(chainLengths);
+BENCHMARK_CAPTURE(BM_GelmiraChain, avx2, dsp::Kernel::kAvx2)->Apply(chainLengths);
+BENCHMARK_CAPTURE(BM_GelmiraChain, avx512, dsp::Kernel::kAvx512)->Apply(chainLengths);
+
+// The library in a live performer's blocks (16 to 64 frames) and in 512:
+// the time per call and per frame.
+static const bool smallBlocksRegistered =
+    (pluginbench::registerSmallBlocks("Gelmira", PLUGIN_PATH_Gelmira,
+                                      {{4, 0.5f}, {11, 1.0f}}),
+     true);
 
 // One change of each parameter.
 static const bool changesRegistered =

@@ -18,6 +18,13 @@ void BM_Hoverin(benchmark::State& state, bool doublePrecision) {
 BENCHMARK_CAPTURE(BM_Hoverin, 32, false);
 BENCHMARK_CAPTURE(BM_Hoverin, 64, true);
 
+// The library in a live performer's blocks (16 to 64 frames) and in 512:
+// the time per call and per frame.
+static const bool smallBlocksRegistered =
+    (pluginbench::registerSmallBlocks("Hoverin", PLUGIN_PATH_Hoverin,
+                                      {{1, 0.6f}, {2, 1.0f}, {3, 0.5f}}),
+     true);
+
 // One change of each parameter.
 static const bool changesRegistered =
     (pluginbench::registerParameterChanges("Hoverin", PLUGIN_PATH_Hoverin), true);

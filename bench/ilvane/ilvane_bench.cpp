@@ -53,6 +53,13 @@ BENCHMARK_CAPTURE(BM_Ilvane, processDoubleReplacing, true);
 BENCHMARK_CAPTURE(BM_PeakSectionAlone, 32, false);
 BENCHMARK_CAPTURE(BM_PeakSectionAlone, 64, true);
 
+// The library in a live performer's blocks (16 to 64 frames) and in 512:
+// the time per call and per frame.
+static const bool smallBlocksRegistered =
+    (pluginbench::registerSmallBlocks("Ilvane", PLUGIN_PATH_Ilvane,
+                                      {{0, 0.8f}, {1, 0.3f}}),
+     true);
+
 // One change of each parameter.
 static const bool changesRegistered =
     (pluginbench::registerParameterChanges("Ilvane", PLUGIN_PATH_Ilvane), true);

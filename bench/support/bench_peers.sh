@@ -10,11 +10,13 @@
 # (the name-to-library list) and $PEERS_TABLE override them). Every
 # configuration is timed once a round, in the file's order (ours and theirs
 # alternate, so both see the same load), ROUNDS times (default 5); each time
-# is `vsthost bench --runs 3 --seconds SECONDS` (default 0.4). The figure of a
+# is `vsthost bench --runs 3 --seconds SECONDS` (default 0.4), and again for
+# each block length of $PEERS_SMALL_BLOCKS (default 16 32 64) for the second
+# table, of small blocks. The figure of a
 # configuration is the median over the rounds, and so is its worst block (a
 # plug-in's own slow block recurs in every round; the machine's does not).
 #
-# Then a second table, instantiation: for each row, the library of its first
+# Then a last table, instantiation: for each row, the library of its first
 # variant and its peer's, the median time to make one more instance and the
 # heap each keeps, from BUILD_DIR's bench_instances ($BENCH_INSTANCES
 # overrides) making $INSTANCES instances of each library (default 200), ours
@@ -71,6 +73,27 @@ for id in "${ids[@]}"; do
   library[$id]=${built[$name]}
 done
 
+# Small blocks: every configuration is also timed in blocks of each of
+# $PEERS_SMALL_BLOCKS frames (default 16 32 64; empty: none), in the same
+# rounds, right after its 512-frame figure. smallFigures[id:block] collects
+# the ns per frame.
+smallBlocks=${PEERS_SMALL_BLOCKS-16 32 64}
+for b in $smallBlocks; do
+  [[ "$b" =~ ^[1-9][0-9]*$ ]] || { echo "bench-peers: PEERS_SMALL_BLOCKS holds \"$b\", not a block length" >&2; exit 2; }
+done
+declare -A smallFigures
+timeSmallBlocks() {
+  local id=$1 block line pair
+  shift
+  for block in $smallBlocks; do
+    line=$("$tool" bench "${library[$id]}" --kv --runs 3 --seconds "$seconds" --block "$block" \
+        --precision "${precision[$id]}" "$@" 2>&1) || continue
+    for pair in $line; do
+      [[ "$pair" == ns_per_frame=* ]] && smallFigures[$id:$block]+="${pair#*=}"$'\n'
+    done
+  done
+}
+
 # The rounds. figures[id] collects "ns share" pairs, failure[id] the first error.
 declare -A figures failure
 loadBefore=$(cut -d' ' -f1-3 /proc/loadavg)
@@ -94,6 +117,7 @@ for ((round = 1; round <= rounds; round++)); do
       esac
     done
     figures[$id]+="$ns $share"$'\n'
+    timeSmallBlocks "$id" "${sets[@]}"
   done
 done
 loadAfter=$(cut -d' ' -f1-3 /proc/loadavg)
@@ -152,6 +176,68 @@ for row in "${rows[@]}"; do
   [[ -z "$peerNs" ]] && ratio='—'
   echo "| $ours | $(joined "${nsCells[@]}") | $(joined "${worstCells[@]}") | $peer | $peerCell | $ratio |"
 done
+
+# The small-block table: ns per frame at each block length (median over the
+# rounds), the fixed cost of a call (the line through the two shortest blocks'
+# call times, where it meets 0 frames: what a call costs beyond its frames,
+# the host's timing of each block included) and ours / peer at each length.
+smallMedian() {
+  printf '%s' "${smallFigures[$1]:-}" | awk '
+    { v[NR] = $1 }
+    END {
+      if (NR == 0) { print ""; exit }
+      for (i = 2; i <= NR; i++) for (j = i; j > 1 && v[j - 1] > v[j]; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
+      printf "%.4f\n", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+    }'
+}
+# "ns@b1 ns@b2 ..." for blocks "b1 b2 ..." (the small ones and 512), empty cells "-".
+perFrame() {
+  local id=$1 out=() b s
+  for b in $smallBlocks; do
+    s=$(smallMedian "$id:$b"); out+=("${s:--}")
+  done
+  s=$(summary "$id")
+  if [[ "$s" == failed* ]]; then out+=("-"); else out+=("${s%% *}"); fi
+  echo "${out[*]}"
+}
+fixedCost() {
+  local blocks=($smallBlocks) ns=($1)
+  [[ ${#blocks[@]} -ge 2 && "${ns[0]}" != - && "${ns[1]}" != - ]] || { echo "—"; return; }
+  awk -v b1="${blocks[0]}" -v b2="${blocks[1]}" -v n1="${ns[0]}" -v n2="${ns[1]}" \
+    'BEGIN { t1 = b1 * n1; t2 = b2 * n2; printf "%.0f", t1 - b1 * (t2 - t1) / (b2 - b1) }'
+}
+cells() { local out=() v; for v in $1; do if [[ "$v" == - ]]; then out+=("—"); else out+=("$(ns3 "$v")"); fi; done; joined "${out[@]}"; }
+ratios() {
+  local a=($1) b=($2) out=() i
+  for i in "${!a[@]}"; do
+    if [[ "${a[$i]}" == - || "${b[$i]:--}" == - ]]; then out+=("—")
+    else out+=("$(awk -v x="${a[$i]}" -v y="${b[$i]}" 'BEGIN { printf "%.2f", x / y }')"); fi
+  done
+  joined "${out[@]}"
+}
+if [[ -n "$smallBlocks" ]]; then
+  echo
+  echo "Small blocks: ns of processor time per frame in blocks of $(echo $smallBlocks | tr ' ' '/')/512 frames, same rounds;"
+  echo "fixed: ns a call costs beyond its frames (from the $(echo $smallBlocks | cut -d' ' -f1,2 | tr ' ' '/')-frame calls, the host's timing of each block included)"
+  echo
+  echo "| ours | ns per frame | fixed ns | peer | ns per frame | fixed ns | ours / peer |"
+  echo "|---|---|---|---|---|---|---|"
+  for row in "${rows[@]}"; do
+    IFS='|' read -r _ variants peer peerId <<< "$row"
+    variants=$(trim "$variants") peer=$(trim "$peer") peerId=$(trim "$peerId")
+    peerNs='' peerCells='—' peerFixed='—'
+    if [[ "$peerId" != "-" ]]; then
+      peerNs=$(perFrame "$peerId") peerCells=$(cells "$peerNs") peerFixed=$(fixedCost "$peerNs")
+    fi
+    IFS=/ read -ra variantIds <<< "$variants"
+    for id in "${variantIds[@]}"; do
+      ns=$(perFrame "$id")
+      ratio='—'
+      [[ -n "$peerNs" ]] && ratio=$(ratios "$ns" "$peerNs")
+      echo "| $id | $(cells "$ns") | $(fixedCost "$ns") | ${peerId/#-/—} | $peerCells | $peerFixed | $ratio |"
+    done
+  done
+fi
 
 # Instantiation: one library a line of bench_instances, in row order, each
 # library once (a peer of several rows, a variant of the same plug-in).

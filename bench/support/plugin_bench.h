@@ -29,6 +29,18 @@ inline void addFrameCounters(benchmark::State& state, int frames = kFrames) {
     state.counters["realtime_x"] = Counter(frames / kRate, Counter::kIsIterationInvariantRate);
 }
 
+// As addFrameCounters, and the time per processing call ("ns_per_call").
+inline void addCallCounters(benchmark::State& state, int frames) {
+    addFrameCounters(state, frames);
+    state.counters["ns_per_call"] =
+        benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate |
+                                  benchmark::Counter::kInvert);
+}
+
+// The block lengths the small-block benchmarks time: a live performer's
+// 16 to 64 frames, and 512 for the cost per frame once a block is long.
+inline constexpr int kSmallBlocks[] = {16, 32, 64, 512};
+
 // An instance at 48000 Hz and 512-frame blocks, resumed, with the given
 // (index, value) settings applied in order.
 struct Instance {
@@ -84,6 +96,51 @@ void processBlocks(benchmark::State& state, Instance& instance, double amplitude
         benchmark::ClobberMemory();
     }
     addFrameCounters(state);
+}
+
+// Processes blocks of `frames` (1 .. kFrames) frames of the noise through the
+// replacing entry, stepping through the noise block by block as a host
+// would, and adds the counters per frame and per call: the small-block cost
+// of a plug-in as a live performer's host drives it.
+template <class Sample>
+void processSmallBlocks(benchmark::State& state, Instance& instance, int frames) {
+    if (!instance.plugin) {
+        state.SkipWithError(instance.error.c_str());
+        return;
+    }
+    const std::vector<Sample> inL = noiseBlock<Sample>(1), inR = noiseBlock<Sample>(2);
+    std::vector<Sample> outL(kFrames), outR(kFrames);
+    const int positions = kFrames / frames;
+    int position = 0;
+    for (auto _ : state) {
+        const int at = position * frames;
+        Sample* in[2] = {const_cast<Sample*>(inL.data() + at), const_cast<Sample*>(inR.data() + at)};
+        Sample* out[2] = {outL.data() + at, outR.data() + at};
+        if constexpr (sizeof(Sample) == sizeof(float))
+            instance.plugin->processReplacing(in, out, frames);
+        else
+            instance.plugin->processDoubleReplacing(in, out, frames);
+        benchmark::DoNotOptimize(outL.data());
+        benchmark::ClobberMemory();
+        if (++position == positions) position = 0;
+    }
+    addCallCounters(state, frames);
+}
+
+// Registers "<plugin>/block:<frames>" for every length of kSmallBlocks: the
+// library at `path` with the given settings, 32-bit samples. Call before the
+// runner.
+inline void registerSmallBlocks(const char* plugin, const char* path,
+                                std::vector<std::pair<int, float>> settings) {
+    for (int frames : kSmallBlocks) {
+        const std::string name = std::string(plugin) + "/block:" + std::to_string(frames);
+        benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) {
+            Instance instance(path, {});
+            if (instance.plugin)
+                for (auto [index, value] : settings) instance.plugin->setParameter(index, value);
+            processSmallBlocks<float>(state, instance, frames);
+        });
+    }
 }
 
 // The cost of one parameter change through the record's setParameter entry

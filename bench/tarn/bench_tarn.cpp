@@ -51,6 +51,13 @@ BENCHMARK_CAPTURE(BM_Tarn, limiterOnLoud, true, 4.0);
 // Silence in: the memories hold only the anti-denormal offsets.
 BENCHMARK_CAPTURE(BM_Tarn, limiterOnSilence, true, 0.0);
 
+// The library in a live performer's blocks (16 to 64 frames) and in 512:
+// the time per call and per frame.
+static const bool smallBlocksRegistered =
+    (pluginbench::registerSmallBlocks("Tarn", PLUGIN_PATH_Tarn,
+                                      {{0, 0.3f}, {1, 0.4f}, {2, 0.5f}, {3, 0.2f}, {4, 0.3f}, {5, 0.4f}, {6, 0.8f}, {7, 0.3f}, {8, 0.7f}, {9, 0.0f}}),
+     true);
+
 // One change of each parameter.
 static const bool changesRegistered =
     (pluginbench::registerParameterChanges("Tarn", PLUGIN_PATH_Tarn), true);

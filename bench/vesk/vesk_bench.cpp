@@ -22,6 +22,23 @@ using pluginbench::kRate;
 
 float offCentre(int index) { return index % 2 ? 0.8f : 0.2f; }
 
+// Skips the benchmark where the processor lacks the kernel's instructions.
+bool runnable(benchmark::State& state, dsp::Kernel kernel) {
+    if (kernel == dsp::Kernel::kAvx2 && !cpuHasAvx2()) {
+        state.SkipWithError("no AVX2 on this processor");
+        return false;
+    }
+    return true;
+}
+
+// Every band off centre, as the library's settings above.
+VeskDesign offCentreDesign() {
+    VeskDesign d;
+    for (int i = 0; i < vesk::kBandCount; ++i)
+        d.band[i] = vesk::designBand(i, vesk::gainFactor(offCentre(i + 1)), static_cast<float>(kRate));
+    return d;
+}
+
 void BM_VeskProcessReplacing(benchmark::State& state) {
     pluginbench::Instance instance(PLUGIN_PATH_Vesk, {{0, 0.45f}, {19, 0.55f}});
     if (instance.plugin)
@@ -34,14 +51,8 @@ BENCHMARK(BM_VeskProcessReplacing);
 // widest), in the plug-in's blocks and in long ones, where filling and
 // draining the wave weigh little: the cost of its steady step.
 void BM_VeskChain(benchmark::State& state, dsp::Kernel kernel, int frames) {
-    if (kernel == dsp::Kernel::kAvx2 && !cpuHasAvx2()) {
-        state.SkipWithError("no AVX2 on this processor");
-        return;
-    }
-    VeskDesign d;
-    for (int i = 0; i < vesk::kBandCount; ++i)
-        d.band[i] = vesk::designBand(i, vesk::gainFactor(offCentre(i + 1)), static_cast<float>(kRate));
-    Published<VeskDesign> design(d);
+    if (!runnable(state, kernel)) return;
+    Published<VeskDesign> design(offCentreDesign());
     VeskChain chain(kernel);
     std::vector<float> inL, inR;
     for (int at = 0; at < frames; at += kFrames) {
@@ -62,6 +73,31 @@ BENCHMARK_CAPTURE(BM_VeskChain, sse2, dsp::Kernel::kSse2, kFrames);
 BENCHMARK_CAPTURE(BM_VeskChain, avx2, dsp::Kernel::kAvx2, kFrames);
 BENCHMARK_CAPTURE(BM_VeskChain, sse2_8192, dsp::Kernel::kSse2, 16 * kFrames);
 BENCHMARK_CAPTURE(BM_VeskChain, avx2_8192, dsp::Kernel::kAvx2, 16 * kFrames);
+
+// Each kernel alone at the lengths around the switch to the short kernel
+// (VeskChain::kShortBlock), per call: where their lines cross is the
+// break-even the switch is set at.
+void BM_VeskKernelAt(benchmark::State& state, dsp::Kernel kernel, bool shortKernel) {
+    const int frames = static_cast<int>(state.range(0));
+    if (!runnable(state, kernel)) return;
+    Published<VeskDesign> design(offCentreDesign());
+    VeskChain chain(kernel, shortKernel ? 1 << 30 : 0);
+    const std::vector<float> inL = pluginbench::noiseBlock<float>(1), inR = pluginbench::noiseBlock<float>(2);
+    std::vector<float> outL(kFrames), outR(kFrames);
+    for (auto _ : state) {
+        chain.process(inL.data(), inR.data(), outL.data(), outR.data(), frames, design, false);
+        benchmark::DoNotOptimize(outL.data());
+        benchmark::ClobberMemory();
+    }
+    pluginbench::addCallCounters(state, frames);
+}
+void kernelLengths(benchmark::internal::Benchmark* b) {
+    for (int n : {8, 16, 24, 32, 48, 64, 96, 128, 192, 256, 512}) b->Arg(n);
+}
+BENCHMARK_CAPTURE(BM_VeskKernelAt, short_sse2, dsp::Kernel::kSse2, true)->Apply(kernelLengths);
+BENCHMARK_CAPTURE(BM_VeskKernelAt, short_avx2, dsp::Kernel::kAvx2, true)->Apply(kernelLengths);
+BENCHMARK_CAPTURE(BM_VeskKernelAt, sse2, dsp::Kernel::kSse2, false)->Apply(kernelLengths);
+BENCHMARK_CAPTURE(BM_VeskKernelAt, avx2, dsp::Kernel::kAvx2, false)->Apply(kernelLengths);
 
 void BM_EighteenBandSectionsInTurn(benchmark::State& state) {
     BandSection band[vesk::kBandCount];
@@ -85,6 +121,15 @@ void BM_EighteenBandSectionsInTurn(benchmark::State& state) {
 BENCHMARK(BM_EighteenBandSectionsInTurn);
 
 }  // namespace
+
+// The library in a live performer's blocks.
+static const bool smallBlocksRegistered =
+    (pluginbench::registerSmallBlocks("Vesk", PLUGIN_PATH_Vesk,
+                                      {{0, 0.45f}, {19, 0.55f}, {1, 0.8f},  {2, 0.2f},  {3, 0.8f},
+                                       {4, 0.2f},  {5, 0.8f},   {6, 0.2f},  {7, 0.8f},  {8, 0.2f},
+                                       {9, 0.8f},  {10, 0.2f},  {11, 0.8f}, {12, 0.2f}, {13, 0.8f},
+                                       {14, 0.2f}, {15, 0.8f},  {16, 0.2f}, {17, 0.8f}, {18, 0.2f}}),
+     true);
 
 // One change of each parameter.
 static const bool changesRegistered =

@@ -1,10 +1,15 @@
 #include "plugins/faroll/band_chain.h"
 
+#include <cstddef>
+
 #include "dsp/recovery.h"
 
 namespace faroll {
 
 namespace {
+
+// A coefficient for both channels.
+void both(double (&lane)[2], double c) { lane[0] = lane[1] = c; }
 
 template <class Sample>
 void loadCoefficients(ChainLanes& lanes, const BandChain<Sample>& chain) {
@@ -13,13 +18,13 @@ void loadCoefficients(ChainLanes& lanes, const BandChain<Sample>& chain) {
         const int at[2] = {k, ChainLanes::kFirstHighShelf + k};
         for (int c = 0; c < 2; ++c) {
             const ShelfSection<Sample>& s = *shelves[c];
-            lanes.b0[at[c]] = s.b0, lanes.b1[at[c]] = s.b1, lanes.b2[at[c]] = s.b2;
-            lanes.a0[at[c]] = 1.0, lanes.a1[at[c]] = s.a1, lanes.a2[at[c]] = s.a2;
+            both(lanes.b0[at[c]], s.b0), both(lanes.b1[at[c]], s.b1), both(lanes.b2[at[c]], s.b2);
+            both(lanes.a0[at[c]], 1.0), both(lanes.a1[at[c]], s.a1), both(lanes.a2[at[c]], s.a2);
         }
         const PeakSection<Sample>& p = chain.mid[k];
         const int m = ChainLanes::kFirstPeak + k;
-        lanes.b0[m] = p.b0, lanes.b1[m] = p.b1, lanes.b2[m] = p.b2;
-        lanes.a0[m] = p.a0, lanes.a1[m] = p.a1, lanes.a2[m] = p.a2;
+        both(lanes.b0[m], p.b0), both(lanes.b1[m], p.b1), both(lanes.b2[m], p.b2);
+        both(lanes.a0[m], p.a0), both(lanes.a1[m], p.a1), both(lanes.a2[m], p.a2);
     }
 }
 
@@ -35,24 +40,33 @@ void forEachSection(Chain& chain, F f) {
 
 }  // namespace
 
+namespace {
+
+template <class Sample>
+void loadMemories(ChainLanes& lanes, const BandChain<Sample>& chain) {
+    forEachSection(chain, [&](const auto& s, int k) {
+        lanes.x1[k][0] = s.x1L, lanes.x1[k][1] = s.x1R;
+        lanes.x2[k][0] = s.x2L, lanes.x2[k][1] = s.x2R;
+        lanes.y1[k][0] = s.y1L, lanes.y1[k][1] = s.y1R;
+        lanes.y2[k][0] = s.y2L, lanes.y2[k][1] = s.y2R;
+    });
+}
+
+}  // namespace
+
 template <class Sample>
 void loadChainLanes(ChainLanes& lanes, const BandChain<Sample>& chain) {
     loadCoefficients(lanes, chain);
-    forEachSection(chain, [&](const auto& s, int k) {
-        lanes.x1[0][k] = s.x1L, lanes.x1[1][k] = s.x1R;
-        lanes.x2[0][k] = s.x2L, lanes.x2[1][k] = s.x2R;
-        lanes.y1[0][k] = s.y1L, lanes.y1[1][k] = s.y1R;
-        lanes.y2[0][k] = s.y2L, lanes.y2[1][k] = s.y2R;
-    });
+    loadMemories(lanes, chain);
 }
 
 template <class Sample>
 void storeChainMemories(BandChain<Sample>& chain, const ChainLanes& lanes) {
     forEachSection(chain, [&](auto& s, int k) {
-        s.x1L = static_cast<Sample>(lanes.x1[0][k]), s.x1R = static_cast<Sample>(lanes.x1[1][k]);
-        s.x2L = static_cast<Sample>(lanes.x2[0][k]), s.x2R = static_cast<Sample>(lanes.x2[1][k]);
-        s.y1L = static_cast<Sample>(lanes.y1[0][k]), s.y1R = static_cast<Sample>(lanes.y1[1][k]);
-        s.y2L = static_cast<Sample>(lanes.y2[0][k]), s.y2R = static_cast<Sample>(lanes.y2[1][k]);
+        s.x1L = static_cast<Sample>(lanes.x1[k][0]), s.x1R = static_cast<Sample>(lanes.x1[k][1]);
+        s.x2L = static_cast<Sample>(lanes.x2[k][0]), s.x2R = static_cast<Sample>(lanes.x2[k][1]);
+        s.y1L = static_cast<Sample>(lanes.y1[k][0]), s.y1R = static_cast<Sample>(lanes.y1[k][1]);
+        s.y2L = static_cast<Sample>(lanes.y2[k][0]), s.y2R = static_cast<Sample>(lanes.y2[k][1]);
     });
 }
 
@@ -69,8 +83,14 @@ void processBlock(Published<BandDesign>& designs, BandChain<Sample>& chain, cons
     if (frames > 0) {
         if (const BandDesign* design = designs.takeNewest(chain.seen))
             applyBandDesign(chain, *design);
-        ChainLanes lanes;
-        loadChainLanes(lanes, chain);
+        // The lanes keep the coefficients from block to block; the memories
+        // are the sections' own.
+        ChainLanes& lanes = chain.lanes;
+        if (!chain.lanesHoldCoefficients) {
+            loadCoefficients(lanes, chain);
+            chain.lanesHoldCoefficients = true;
+        }
+        loadMemories(lanes, chain);
         const DesignPoll poll{&designs, &chain.seen};
         // A run ends early when a newer design waits: it is taken and the
         // next run starts at the frame it applies to.
@@ -81,11 +101,26 @@ void processBlock(Published<BandDesign>& designs, BandChain<Sample>& chain, cons
             if (newer) {
                 applyBandDesign(chain, *newer);
                 loadCoefficients(lanes, chain);
+                chain.lanesHoldCoefficients = true;
             }
         }
         storeChainMemories(chain, lanes);
+        // The rule, judged on the lanes, which hold the memories the block
+        // left (widened exactly), a whole vector a compare.
+        struct LanesJudged {
+            BandChain<Sample>& chain;
+            bool memoriesSane() const {
+                static_assert(sizeof(ChainLanes::x1) * 4 ==
+                              sizeof(ChainLanes) - offsetof(ChainLanes, x1));
+                return dsp::allSane(&chain.lanes.x1[0][0], 4 * 2 * ChainLanes::kSections);
+            }
+            void clearMemories() { chain.clearMemories(); }
+        };
+        LanesJudged judged{chain};
+        dsp::recoverAfterBlock(judged, outL, outR, frames);
+        return;
     }
-    dsp::recoverAfterBlock(chain, outL, outR, frames < 0 ? 0 : frames);
+    dsp::recoverAfterBlock(chain, outL, outR, 0);
 }
 
 }  // namespace

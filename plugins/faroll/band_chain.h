@@ -42,6 +42,12 @@ struct BandChain {
     }
     void useKernel(dsp::Kernel k) { run = pickKernel(k); }
 
+    // The kernels' layout, kept from block to block (audio thread): its
+    // coefficients are the sections' while lanesHoldCoefficients is true,
+    // which applyBandDesign clears.
+    ChainLanes lanes{};
+    bool lanesHoldCoefficients = false;
+
     // One section's runaway memory reaches every later one, so the chain is
     // judged and cleared as a whole (dsp/recovery.h).
     bool memoriesSane() const {
@@ -91,6 +97,7 @@ void storeChainMemories(BandChain<Sample>& chain, const ChainLanes& lanes);
 // Copies the design's coefficients into the chain; the memories stay.
 template <class Sample>
 void applyBandDesign(BandChain<Sample>& chain, const BandDesign& design) {
+    chain.lanesHoldCoefficients = false;
     for (int k = 0; k < 6; ++k) {
         const ShelfSection<float>& l = design.low.sections[k];
         const ShelfSection<float>& h = design.high.sections[k];

@@ -9,16 +9,7 @@ namespace faroll {
 
 namespace {
 
-using Memory = double[ChainLanes::kSections];
-
 struct Sse2Ops : dsp::F64x2 {
-    using F64x2::splat;
-    static V splat(const double* c, int k) { return _mm_set1_pd(c[k]); }
-    static V gather(const Memory* m, int k) { return _mm_set_pd(m[1][k], m[0][k]); }
-    static void scatter(V v, Memory* m, int k) {
-        _mm_storel_pd(&m[0][k], v);
-        _mm_storeh_pd(&m[1][k], v);
-    }
     static V mask(bool on, bool) { return _mm_castsi128_pd(_mm_set1_epi64x(on ? -1 : 0)); }
 };
 

@@ -15,17 +15,20 @@
 namespace faroll {
 
 // A chain's eighteen sections in the order they run (low shelf sections 0 to
-// 5, the six peaks, high shelf sections 0 to 5). Coefficients are widened to
-// double (a0 is 1 in the shelves, which do not divide); memories are indexed
-// [channel][section], channel 0 left, each holding a value of the sample type.
+// 5, the six peaks, high shelf sections 0 to 5), indexed [section][channel],
+// channel 0 left: the order of the kernels' vectors, so that a kernel loads
+// one or two sections at once. Coefficients are widened to double and held
+// for both channels (a0 is 1 in the shelves, which do not divide); each
+// memory holds a value of the sample type. Aligned no more than plain new
+// gives, as the chain lives in the effect: the kernels load unaligned.
 struct ChainLanes {
     static constexpr int kSections = 18;
     static constexpr int kFirstPeak = 6;
     static constexpr int kFirstHighShelf = 12;
-    double b0[kSections], b1[kSections], b2[kSections];
-    double a0[kSections], a1[kSections], a2[kSections];
-    double x1[2][kSections], x2[2][kSections];
-    double y1[2][kSections], y2[2][kSections];
+    alignas(16) double b0[kSections][2], b1[kSections][2], b2[kSections][2];
+    alignas(16) double a0[kSections][2], a1[kSections][2], a2[kSections][2];
+    alignas(16) double x1[kSections][2], x2[kSections][2];
+    alignas(16) double y1[kSections][2], y2[kSections][2];
 };
 
 struct BandDesign;

@@ -1,13 +1,10 @@
 // The chain run as a wave, written once for any vector width. Included only by
 // the kernel sources, each with its own Ops: the double lanes of its width
-// (dsp/lanes.h: V, kPairs sections to a vector, the arithmetic, roundToFloat,
-// splat, select, shiftIn, carry and topPair, with the sections as the pairs)
-// and the chain's own members, in an unnamed namespace so that no code
-// compiled for one instruction set can stand in for another's:
+// (dsp/lanes.h: V, kPairs sections to a vector, load, store, the arithmetic,
+// roundToFloat, splat, select, shiftIn, carry and topPair, with the sections
+// as the pairs) and the chain's own member, in an unnamed namespace so that no
+// code compiled for one instruction set can stand in for another's:
 //
-//   splat(c, k)           coefficient c of sections k .. k + kPairs - 1, in both channels
-//   gather(m, k)          memory m ([channel][section]) of those sections
-//   scatter(v, m, k)      the reverse
 //   mask(lo, hi)          all ones in the lanes of the active sections (the
 //                         lowest and highest of the vector)
 //
@@ -15,7 +12,9 @@
 // output its predecessor made at step j - 1. The wave fills at the start of a
 // run and drains at its end: in those steps a section with no frame to work on
 // keeps its memories, so no latency is added and the memories end as the
-// reference leaves them.
+// reference leaves them. Filling and draining skip the vectors none of whose
+// sections has a frame, so a run costs its frames' work and little more,
+// however short it is.
 #pragma once
 
 #include <emmintrin.h>
@@ -36,30 +35,19 @@ public:
     static constexpr int kVectors = kSections / Ops::kPairs;
     static constexpr int kDepth = kSections - 1;  // steps from entering to leaving
 
-    explicit ChainWave(const ChainLanes& lanes) {
-        for (int v = 0; v < kVectors; ++v) {
-            const int k = v * Ops::kPairs;
-            b0[v] = Ops::splat(lanes.b0, k);
-            b1[v] = Ops::splat(lanes.b1, k);
-            b2[v] = Ops::splat(lanes.b2, k);
-            a0[v] = Ops::splat(lanes.a0, k);
-            a1[v] = Ops::splat(lanes.a1, k);
-            a2[v] = Ops::splat(lanes.a2, k);
-            x[0][v] = Ops::gather(lanes.x1, k);
-            x[1][v] = Ops::gather(lanes.x2, k);
-            y[0][v] = Ops::gather(lanes.y1, k);
-            y[1][v] = Ops::gather(lanes.y2, k);
-        }
+    // Works in place on lanes, whose memories x1, y1 and x2, y2 serve as the
+    // two banks; a vector whose first step reads bank 1 has its memories
+    // swapped into place first.
+    explicit ChainWave(ChainLanes& lanes) : m(lanes) {
+        for (int v = 0; v < kVectors; ++v)
+            if (firstStep(v) & 1) swapBanks(v);
     }
 
-    void store(ChainLanes& lanes) const {
-        for (int v = 0; v < kVectors; ++v) {
-            const int k = v * Ops::kPairs;
-            Ops::scatter(x[newest][v], lanes.x1, k);
-            Ops::scatter(x[newest ^ 1][v], lanes.x2, k);
-            Ops::scatter(y[newest][v], lanes.y1, k);
-            Ops::scatter(y[newest ^ 1][v], lanes.y2, k);
-        }
+    // After a run that took fed frames (>= 1): the newest memories back in x1
+    // and y1.
+    void store(int fed) {
+        for (int v = 0; v < kVectors; ++v)
+            if ((lastStep(v, fed) + 1) & 1) swapBanks(v);
     }
 
     template <class Poll>
@@ -96,54 +84,63 @@ private:
             return v;
     }
 
+    // The first and last steps at which vector v has a section with a frame
+    // (section k has one at step j when k <= j and j - k < fed): the steps
+    // that touch it. Its banks swap at each, so its newest bank at step j of
+    // that span is the step's (j mod 2), and it keeps its values between them.
+    static constexpr int firstStep(int v) { return v * Ops::kPairs; }
+    static int lastStep(int v, int fed) { return v * Ops::kPairs + Ops::kPairs - 1 + fed - 1; }
+
     // One step of every section. Masked steps (filling or draining) leave the
-    // memories of sections with no frame alone: section k has one when
-    // k <= j and j - k < fed. Vectors go from the last to the first, so each
-    // reads its predecessors' outputs of the previous step before they move.
-    // Returns the last section's output.
+    // memories of sections with no frame alone: a vector with none is
+    // skipped, one with some of its sections idle keeps theirs by selection.
+    // Vectors go from the last to the first, so each reads its predecessors'
+    // outputs of the previous step before they move. Returns the last
+    // section's output.
     template <bool Masked>
     __m128d step(__m128d in, int j, int fed) {
         const V offset = Ops::splat(double(dsp::kAntiDenormal));
-        V* x1 = x[newest];
-        V* y1 = y[newest];
-        V* x2 = x[newest ^ 1];  // overwritten with the newest values
-        V* y2 = y[newest ^ 1];
+        Pairs x1 = bank(0, newest), y1 = bank(1, newest);
+        Pairs x2 = bank(0, newest ^ 1), y2 = bank(1, newest ^ 1);  // overwritten with the newest
         __m128d last = _mm_setzero_pd();
 #pragma GCC unroll 18
         for (int v = kVectors - 1; v >= 0; --v) {
-            const V input = v == 0 ? Ops::shiftIn(in, y1[0]) : Ops::carry(y1[v - 1], y1[v]);
+            if (Masked && (j < firstStep(v) || j > lastStep(v, fed))) continue;
+            const int k = v * Ops::kPairs;
+            const V px1 = Ops::load(x1[k]), px2 = Ops::load(x2[k]);
+            const V py1 = Ops::load(y1[k]), py2 = Ops::load(y2[k]);
+            const V input =
+                v == 0 ? Ops::shiftIn(in, py1) : Ops::carry(Ops::load(y1[k - Ops::kPairs]), py1);
             V out;
-            if (v * Ops::kPairs >= ChainLanes::kFirstPeak &&
-                v * Ops::kPairs < ChainLanes::kFirstHighShelf) {
+            if (k >= ChainLanes::kFirstPeak && k < ChainLanes::kFirstHighShelf) {
                 // (b0 x + b1 x1 + b2 x2 - a1 y1 - a2 y2) / a0 + offset
-                V acc = Ops::mul(b0[v], input);
-                acc = Ops::add(acc, Ops::mul(b1[v], x1[v]));
-                acc = Ops::add(acc, Ops::mul(b2[v], x2[v]));
-                acc = Ops::sub(acc, Ops::mul(a1[v], y1[v]));
-                acc = Ops::sub(acc, Ops::mul(a2[v], y2[v]));
-                out = rounded(Ops::add(Ops::div(acc, a0[v]), offset));
+                V acc = Ops::mul(Ops::load(m.b0[k]), input);
+                acc = Ops::add(acc, Ops::mul(Ops::load(m.b1[k]), px1));
+                acc = Ops::add(acc, Ops::mul(Ops::load(m.b2[k]), px2));
+                acc = Ops::sub(acc, Ops::mul(Ops::load(m.a1[k]), py1));
+                acc = Ops::sub(acc, Ops::mul(Ops::load(m.a2[k]), py2));
+                out = rounded(Ops::add(Ops::div(acc, Ops::load(m.a0[k])), offset));
             } else {
                 // b0 x + (b1 x1 + b2 x2 - a1 y1 - a2 y2 + offset)
-                V acc = Ops::mul(b1[v], x1[v]);
-                acc = Ops::add(acc, Ops::mul(b2[v], x2[v]));
-                acc = Ops::sub(acc, Ops::mul(a1[v], y1[v]));
-                acc = Ops::sub(acc, Ops::mul(a2[v], y2[v]));
+                V acc = Ops::mul(Ops::load(m.b1[k]), px1);
+                acc = Ops::add(acc, Ops::mul(Ops::load(m.b2[k]), px2));
+                acc = Ops::sub(acc, Ops::mul(Ops::load(m.a1[k]), py1));
+                acc = Ops::sub(acc, Ops::mul(Ops::load(m.a2[k]), py2));
                 acc = Ops::add(acc, offset);
-                out = rounded(Ops::add(Ops::mul(b0[v], input), acc));
+                out = rounded(Ops::add(Ops::mul(Ops::load(m.b0[k]), input), acc));
             }
-            if constexpr (Masked) {
-                const int k = v * Ops::kPairs;
+            if (Masked && Ops::kPairs > 1 &&
+                !(active(k, j, fed) && active(k + Ops::kPairs - 1, j, fed))) {
                 const V on = Ops::mask(active(k, j, fed), active(k + Ops::kPairs - 1, j, fed));
                 // The banks swap roles after the step: an idle section's last
                 // values move to the newest bank, its older ones to the other.
-                const V keptX1 = x1[v], keptY1 = y1[v];
-                x1[v] = Ops::select(on, x1[v], x2[v]);
-                y1[v] = Ops::select(on, y1[v], y2[v]);
-                x2[v] = Ops::select(on, input, keptX1);
-                y2[v] = Ops::select(on, out, keptY1);
+                Ops::store(x1[k], Ops::select(on, px1, px2));
+                Ops::store(y1[k], Ops::select(on, py1, py2));
+                Ops::store(x2[k], Ops::select(on, input, px1));
+                Ops::store(y2[k], Ops::select(on, out, py1));
             } else {
-                x2[v] = input;
-                y2[v] = out;
+                Ops::store(x2[k], input);
+                Ops::store(y2[k], out);
             }
             if (v == kVectors - 1) last = Ops::topPair(out);
         }
@@ -153,11 +150,29 @@ private:
 
     static bool active(int k, int j, int fed) { return k <= j && j - k < fed; }
 
-    V b0[kVectors], b1[kVectors], b2[kVectors], a0[kVectors], a1[kVectors], a2[kVectors];
-    // Two banks of inputs and outputs per section: x[newest] and y[newest]
-    // hold the last ones, the other bank the ones before, which each step
-    // overwrites with its own; the roles then swap.
-    V x[2][kVectors], y[2][kVectors];
+    // Memories [section][channel] of bank b (0: x1 or y1, 1: x2 or y2) of
+    // the inputs (which 0) or outputs (1).
+    using Pairs = double (*)[2];
+    Pairs bank(int which, int b) const {
+        return which == 0 ? (b == 0 ? m.x1 : m.x2) : (b == 0 ? m.y1 : m.y2);
+    }
+
+    // (Written out: std::swap built here would be a mergeable copy with wide
+    // instructions, dsp/lanes.h.)
+    void swapBanks(int v) {
+        for (int k = v * Ops::kPairs; k < (v + 1) * Ops::kPairs; ++k)
+            for (int c = 0; c < 2; ++c) {
+                const double x = m.x1[k][c], y = m.y1[k][c];
+                m.x1[k][c] = m.x2[k][c], m.y1[k][c] = m.y2[k][c];
+                m.x2[k][c] = x, m.y2[k][c] = y;
+            }
+    }
+
+    // The chain's coefficients and memories, worked on in place. Two banks of
+    // inputs and outputs per section: bank `newest` holds the last ones, the
+    // other the ones before, which each step overwrites with its own; the
+    // roles then swap.
+    ChainLanes& m;
     int newest = 0;
 };
 
@@ -167,7 +182,7 @@ int runWave(ChainLanes& lanes, const Sample* inL, const Sample* inR, Sample* out
             Sample* outR, int frames, Poll poll, const BandDesign*& newer) {
     ChainWave<Ops, Sample> wave(lanes);
     const int taken = wave.run(inL, inR, outL, outR, frames, poll, newer);
-    wave.store(lanes);
+    wave.store(taken);
     return taken;
 }
 

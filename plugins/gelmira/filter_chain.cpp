@@ -31,17 +31,26 @@ void* stateAddress(unsigned char* storage) {
     return reinterpret_cast<void*>((reinterpret_cast<std::uintptr_t>(storage) + mask) & ~mask);
 }
 
+constexpr dsp::KernelTable<Segment<float, ChainPoll>> kFloatKernels{
+    segmentSse2<float, ChainPoll>, segmentAvx2<float, ChainPoll>, segmentAvx512<float, ChainPoll>};
+constexpr dsp::KernelTable<Segment<double, ChainPoll>> kDoubleKernels{
+    segmentSse2<double, ChainPoll>, segmentAvx2<double, ChainPoll>,
+    segmentAvx512<double, ChainPoll>};
+
+dsp::Kernel noWiderThan256(dsp::Kernel k) {
+    return k == dsp::Kernel::kAvx512 ? dsp::Kernel::kAvx2 : k;
+}
+
 }  // namespace
 
-FilterChain::FilterChain(const ChainSettings& initial, dsp::Kernel kernel)
+FilterChain::FilterChain(const ChainSettings& initial, dsp::Kernel kernel, int shortBlock)
     : published(initial),
       kernelUsed(kernel),
-      segmentFloat(dsp::KernelTable<Segment<float, ChainPoll>>{
-          segmentSse2<float, ChainPoll>, segmentAvx2<float, ChainPoll>,
-          segmentAvx512<float, ChainPoll>}.pick(kernel)),
-      segmentDouble(dsp::KernelTable<Segment<double, ChainPoll>>{
-          segmentSse2<double, ChainPoll>, segmentAvx2<double, ChainPoll>,
-          segmentAvx512<double, ChainPoll>}.pick(kernel)),
+      segmentFloat(kFloatKernels.pick(kernel)),
+      segmentDouble(kDoubleKernels.pick(kernel)),
+      shortFloat(kFloatKernels.pick(noWiderThan256(kernel))),
+      shortDouble(kDoubleKernels.pick(noWiderThan256(kernel))),
+      shortBlock(shortBlock),
       state(*new (stateAddress(stateStorage)) ChainState()) {
     static_assert(std::is_trivially_destructible_v<ChainState>, "the state is never destroyed");
     adopt(initial);
@@ -49,12 +58,12 @@ FilterChain::FilterChain(const ChainSettings& initial, dsp::Kernel kernel)
 
 void FilterChain::process(const float* inL, const float* inR, float* outL, float* outR,
                           int frames) {
-    run(segmentFloat, inL, inR, outL, outR, frames);
+    run(frames < shortBlock ? shortFloat : segmentFloat, inL, inR, outL, outR, frames);
 }
 
 void FilterChain::process(const double* inL, const double* inR, double* outL, double* outR,
                           int frames) {
-    run(segmentDouble, inL, inR, outL, outR, frames);
+    run(frames < shortBlock ? shortDouble : segmentDouble, inL, inR, outL, outR, frames);
 }
 
 void FilterChain::adopt(const ChainSettings& s) { loadSettings(state, s); }

@@ -55,10 +55,18 @@ public:
     // The widest kernel this processor runs. Any thread; not the audio path.
     static dsp::Kernel fastestKernel();
 
+    // Blocks shorter than this run a kernel no wider than 256 bits: the
+    // 512-bit kernel's ragged first and last steps (four stages a vector,
+    // the rest one by one) cost more than its width saves until a block is
+    // about this long.
+    static constexpr int kShortBlock = 32;
+
     // kernel must be one the processor runs (dsp::runs(); tests pick each in
-    // turn). The chain keeps the kernel's entry points.
+    // turn). The chain keeps the kernel's entry points, and those of the
+    // 256-bit kernel for blocks shorter than shortBlock frames when kernel
+    // is the 512-bit one (0: kernel at every length).
     explicit FilterChain(const ChainSettings& initial = ChainSettings(),
-                         dsp::Kernel kernel = fastestKernel());
+                         dsp::Kernel kernel = fastestKernel(), int shortBlock = kShortBlock);
 
     dsp::Kernel kernel() const { return kernelUsed; }
 
@@ -69,7 +77,8 @@ public:
         published.update([&](ChainSettings& s) { edit(s); });
     }
 
-    // Audio thread. frames samples per channel; inputs and outputs may be
+    // Audio thread. frames samples per channel (a short block runs the short
+    // blocks' kernel, the same bits); inputs and outputs may be
     // the same buffers. 64-bit samples are narrowed to 32-bit on the way in
     // and widened on the way out. Each block ends with the suite's recovery
     // rule (dsp/recovery.h): a chain run away (non-finite input, or wild
@@ -98,6 +107,9 @@ private:
     dsp::Kernel kernelUsed;
     Segment<float, ChainPoll>* segmentFloat;
     Segment<double, ChainPoll>* segmentDouble;
+    Segment<float, ChainPoll>* shortFloat;  // below shortBlock frames
+    Segment<double, ChainPoll>* shortDouble;
+    int shortBlock;
     // The kernels' state, placed at the 32-byte boundary its vectors need
     // inside this buffer, so that the chain (and the effect holding it) asks
     // no more alignment than plain new gives. Trivially destructible.

@@ -5,6 +5,7 @@
 #include "dsp/cpu_features.h"
 #include "dsp/recovery.h"
 #include "dsp/lanes.h"
+#include "plugins/vesk/vesk_short_wave.h"
 #include "plugins/vesk/vesk_wave.h"
 
 namespace vesk {
@@ -16,13 +17,31 @@ float runSse2(ChainState& state, const float* inL, const float* inR, float* outL
                       : wave::run<F32x4, false>(state, inL, inR, outL, outR, frames, design);
 }
 
-VeskChain::VeskChain(dsp::Kernel k)
-    : kernel(dsp::KernelTable<ChainKernel>{runSse2, runAvx2}.pick(k)) {}
+namespace {
+
+// Two sections to a vector for the short blocks' kernel.
+struct ShortLanes : dsp::F32x4 {
+    static V carry(V below, V own) { return _mm_shuffle_ps(below, own, _MM_SHUFFLE(1, 0, 3, 2)); }
+};
+
+}  // namespace
+
+float runShortSse2(ChainState& state, const float* inL, const float* inR, float* outL,
+                   float* outR, int frames, Published<VeskDesign>& design, bool accumulate) {
+    return accumulate
+               ? shortwave::run<ShortLanes, true>(state, inL, inR, outL, outR, frames, design)
+               : shortwave::run<ShortLanes, false>(state, inL, inR, outL, outR, frames, design);
+}
+
+VeskChain::VeskChain(dsp::Kernel k, int shortBlock)
+    : kernel(dsp::KernelTable<ChainKernel>{runSse2, runAvx2}.pick(k)),
+      shortKernel(dsp::KernelTable<ChainKernel>{runShortSse2, runShortAvx2}.pick(k)),
+      shortBlock(shortBlock) {}
 
 void VeskChain::process(const float* inL, const float* inR, float* outL, float* outR,
                         int frames, Published<VeskDesign>& design, bool accumulate) {
-    const float largestOutputGain =
-        kernel(state, inL, inR, outL, outR, frames, design, accumulate);
+    const float largestOutputGain = (frames < shortBlock ? shortKernel : kernel)(
+        state, inL, inR, outL, outR, frames, design, accumulate);
     // The suite's rule: histories not sane clear the chain and rewrite the block.
     const int n = std::max(frames, 0);
     if (dsp::recoverAfterBlock(*this, outL, outR, n)) return;

@@ -6,10 +6,13 @@
 //
 // To keep eighteen dependent sections busy, the sections run as a wave: at each
 // step section k filters the sample that entered k steps earlier, left and right
-// together, several sections to a vector (vesk_wave.h). The wave fills at the
-// start of a run and drains at its end, so no latency is added. Two kernels
-// run it: AVX2 (four sections to a vector) where the processor has it, SSE2
-// (two) elsewhere; both give the same bits.
+// together, several sections to a vector. The wave fills at the start of a
+// run and drains at its end, so no latency is added. Two layouts: columns of
+// sections far apart (vesk_wave.h), cheapest per sample, for blocks of
+// kShortBlock frames or more; neighbouring sections (vesk_short_wave.h),
+// cheapest to fill and drain, for shorter ones. Each has two kernels: AVX2
+// (four sections to a vector) where the processor has it, SSE2 (two)
+// elsewhere; all give the same bits.
 #pragma once
 
 #include "dsp/cpu_features.h"
@@ -38,14 +41,27 @@ using ChainKernel = float(ChainState&, const float*, const float*, float*, float
                             Published<VeskDesign>&, bool);
 ChainKernel runSse2;
 ChainKernel runAvx2;  // only where dsp::cpuHasAvx2()
+// The kernels for blocks shorter than kShortBlock: neighbouring sections in
+// a vector, so that filling and draining cost little (vesk_short_wave.h).
+ChainKernel runShortSse2;
+ChainKernel runShortAvx2;  // only where dsp::cpuHasAvx2()
+
+// Blocks shorter than this run the short kernel, longer ones the column wave,
+// which costs less per sample but about half a microsecond more to fill and
+// drain: where the two cost the same per call (bench_vesk, BM_VeskKernelAt).
+inline constexpr int kShortBlock = 40;
 
 class VeskChain {
 public:
     // Every history zero; the given kernel (one the processor runs,
-    // dsp::runs()), by default the widest it runs.
-    explicit VeskChain(dsp::Kernel kernel = dsp::fastestKernel(dsp::Kernel::kAvx2));
+    // dsp::runs()), by default the widest it runs, for blocks of shortBlock
+    // frames or more, the short kernel below (0: never; tests and benchmarks
+    // move the switch).
+    explicit VeskChain(dsp::Kernel kernel = dsp::fastestKernel(dsp::Kernel::kAvx2),
+                       int shortBlock = kShortBlock);
 
-    // Audio thread. Runs frames (>= 0) sample pairs from inL/inR to outL/outR
+    // Audio thread. Runs frames (>= 0) sample pairs (with the short kernel
+    // below shortBlock frames, else the given one) from inL/inR to outL/outR
     // (outputs may be the inputs); replaces the outputs, or adds to them when
     // accumulate is set. Takes the newest design before every sample, so a set
     // published meanwhile applies from the next sample on. Ends with the
@@ -65,6 +81,8 @@ public:
 private:
     ChainState state;
     ChainKernel* kernel;
+    ChainKernel* shortKernel;
+    int shortBlock;
 };
 
 }  // namespace vesk

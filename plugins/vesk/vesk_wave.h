@@ -68,22 +68,36 @@ struct Wave {
         return c;
     }
 
+    template <class F>
+    __attribute__((always_inline)) static V fromLanes(F f) {
+        return dsp::fromLanes<Lanes>(f);
+    }
+
+    // Section number of each lane of column p, for the masks.
+    struct Numbers {
+        alignas(64) int lane[kColumns][2 * kPairs];
+        constexpr Numbers() : lane{} {
+            for (int p = 0; p < kColumns; ++p)
+                for (int i = 0; i < 2 * kPairs; ++i) lane[p][i] = section(p, i / 2);
+        }
+    };
+    static constexpr Numbers kNumbers{};
+
     void setDesign(const VeskDesign& d) {
         for (int p = 0; p < kColumns; ++p) {
-            alignas(32) float c[5][2 * kPairs];
-            for (int q = 0; q < kPairs; ++q) {
-                const int k = section(p, q);
-                const BandCoefficients s =
-                    k < kBandCount ? d.band[k] : BandCoefficients{0, 0, 0, 1, 0, 0};
-                const float v[5] = {s.b0, s.b1, s.b2, s.a1, s.a2};
-                for (int i = 0; i < 5; ++i) c[i][2 * q] = c[i][2 * q + 1] = v[i];
-            }
+            // The spare pairs run with zero coefficients.
+            auto coefficient = [&](float BandCoefficients::*c) {
+                return fromLanes([&](int i) {
+                    const int k = section(p, i / 2);
+                    return k < kBandCount ? d.band[k].*c : 0.0f;
+                });
+            };
             Column& m = memory[p];
-            m.b0 = Lanes::load(c[0]);
-            m.b1 = Lanes::load(c[1]);
-            m.b2 = Lanes::load(c[2]);
-            m.a1 = Lanes::load(c[3]);
-            m.a2 = Lanes::load(c[4]);
+            m.b0 = coefficient(&BandCoefficients::b0);
+            m.b1 = coefficient(&BandCoefficients::b1);
+            m.b2 = coefficient(&BandCoefficients::b2);
+            m.a1 = coefficient(&BandCoefficients::a1);
+            m.a2 = coefficient(&BandCoefficients::a2);
         }
         inputGain = _mm_set1_ps(d.inputGain);
         outputGain = _mm_set1_ps(d.outputGain);
@@ -92,23 +106,18 @@ struct Wave {
     // The spare pairs start every block from zero: nothing reads them.
     void load(const ChainState& s) {
         for (int p = 0; p < kColumns; ++p) {
-            alignas(32) float h[4][2 * kPairs] = {};
-            alignas(32) int n[2 * kPairs];
-            for (int q = 0; q < kPairs; ++q) {
-                const int k = section(p, q);
-                n[2 * q] = n[2 * q + 1] = k;
-                if (k >= kBandCount) continue;
-                const BandHistory& b = s.band[k];
-                h[0][2 * q] = b.x1L, h[0][2 * q + 1] = b.x1R;
-                h[1][2 * q] = b.x2L, h[1][2 * q + 1] = b.x2R;
-                h[2][2 * q] = b.y1L, h[2][2 * q + 1] = b.y1R;
-                h[3][2 * q] = b.y2L, h[3][2 * q + 1] = b.y2R;
-            }
-            memory[p].x1 = Lanes::load(h[0]);
-            memory[p].x2 = Lanes::load(h[1]);
-            y1[p] = Lanes::load(h[2]);
-            y2[p] = Lanes::load(h[3]);
-            memory[p].number = Lanes::loadIndex(n);
+            // Left in the even lanes, right in the odd.
+            auto history = [&](float BandHistory::*left, float BandHistory::*right) {
+                return fromLanes([&](int i) {
+                    const int k = section(p, i / 2);
+                    return k < kBandCount ? s.band[k].*(i % 2 ? right : left) : 0.0f;
+                });
+            };
+            memory[p].x1 = history(&BandHistory::x1L, &BandHistory::x1R);
+            memory[p].x2 = history(&BandHistory::x2L, &BandHistory::x2R);
+            y1[p] = history(&BandHistory::y1L, &BandHistory::y1R);
+            y2[p] = history(&BandHistory::y2L, &BandHistory::y2R);
+            memory[p].number = Lanes::loadIndex(kNumbers.lane[p]);
         }
         setDesign(s.design);
     }

@@ -199,9 +199,9 @@ struct Disturbance {
 };
 
 // Each kernel against processBandChain plus the recovery rule, sample for
-// sample and memory for memory: at every block length that meets a different
-// edge of the wave (shorter than, equal to and around its depth of 17 steps,
-// long), in both precisions, in place, with a new design published between
+// sample and memory for memory: at every block length from empty to past
+// twice the wave's depth of 17 steps (where filling and draining skip
+// different vectors), and long ones, in both precisions, in place, with a new design published between
 // two blocks, and with non-finite or runaway input (the same blocks cleared,
 // the same samples zeroed).
 template <class Sample>
@@ -241,7 +241,10 @@ TEST(BandChain, BlocksOfEveryLengthMatchTheScalarReference) {
                                         {"-inf last", -INFINITY, 1 << 20},
                                         {"runaway", 1e9, 1}};
     for (dsp::Kernel kernel : runnableKernels()) {
-        for (int frames : {0, 1, 2, 3, 15, 16, 17, 18, 19, 31, 34, 35, 64, 511, 4096}) {
+        std::vector<int> lengths;
+        for (int n = 0; n <= 2 * 17 + 3; ++n) lengths.push_back(n);
+        lengths.insert(lengths.end(), {64, 511, 4096});
+        for (int frames : lengths) {
             for (const Disturbance& bad : disturbances) {
                 SCOPED_TRACE(testing::Message() << kernelName(kernel) << ", " << frames
                                                 << " frames, " << bad.name);
@@ -249,6 +252,50 @@ TEST(BandChain, BlocksOfEveryLengthMatchTheScalarReference) {
                 blockMatchesScalarReference<double>(kernel, frames, bad);
             }
         }
+    }
+}
+
+// One stream in blocks of lengths mixed from 0 to past twice the wave's
+// depth, a new design published now and then: the memories each block
+// leaves are the ones the next starts from, sample for sample and memory for
+// memory as processBandChain.
+template <class Sample>
+void mixedLengthsMatchTheScalarReference(dsp::Kernel kernel) {
+    Published<BandDesign> designs(someDesign());
+    BandChain<Sample> chain, reference;
+    chain.useKernel(kernel);
+    applyBandDesign(reference, someDesign());
+    const int frames = 6000, longest = 2 * 17 + 3;
+    std::vector<Sample> l = signal<Sample>(frames, 15), r = signal<Sample>(frames, 16);
+    std::vector<Sample> wantL = l, wantR = r;
+    unsigned x = 3;
+    int at = 0;
+    for (int block = 0; at + longest < frames; ++block) {
+        x = x * 1664525u + 1013904223u;
+        const int n = static_cast<int>((x >> 8) % (longest + 1));
+        if (block % 40 == 39) {
+            const BandDesign d = block % 80 == 79 ? someDesign() : secondDesign();
+            designs.publish(d);
+            applyBandDesign(reference, d);
+        }
+        processBandChainBlock(designs, chain, l.data() + at, r.data() + at, l.data() + at,
+                              r.data() + at, n);
+        referenceBlock(reference, wantL.data() + at, wantR.data() + at, wantL.data() + at,
+                       wantR.data() + at, n);
+        at += n;
+    }
+    for (int i = 0; i < at; ++i) {
+        ASSERT_EQ(l[i], wantL[i]) << "frame " << i;
+        ASSERT_EQ(r[i], wantR[i]) << "frame " << i;
+    }
+    expectSameMemories(chain, reference);
+}
+
+TEST(BandChain, MixedBlockLengthsMatchTheScalarReference) {
+    for (dsp::Kernel kernel : runnableKernels()) {
+        SCOPED_TRACE(kernelName(kernel));
+        mixedLengthsMatchTheScalarReference<float>(kernel);
+        mixedLengthsMatchTheScalarReference<double>(kernel);
     }
 }
 

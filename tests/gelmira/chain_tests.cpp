@@ -33,7 +33,9 @@ Stereo reference(const ChainSettings& first, const Stereo& in, const ChainSettin
 
 Stereo signal(int frames) { return {noise(frames, 7), noise(frames, 99, 0.3f)}; }
 
-// Every chain test runs once with each kernel.
+// Every chain test runs once with each kernel, alone at every block length
+// (makeChain), and with the short blocks' kernel below the switch as the
+// library runs it (makeSwitchingChain).
 class GelmiraChain : public ::testing::TestWithParam<dsp::Kernel> {
 protected:
     void SetUp() override {
@@ -41,6 +43,9 @@ protected:
             GTEST_SKIP() << "this processor runs no AVX-512";
     }
     std::unique_ptr<FilterChain> makeChain() const {
+        return std::make_unique<FilterChain>(ChainSettings(), GetParam(), 0);
+    }
+    std::unique_ptr<FilterChain> makeSwitchingChain() const {
         return std::make_unique<FilterChain>(ChainSettings(), GetParam());
     }
 };
@@ -187,6 +192,67 @@ TEST_P(GelmiraChain, KernelMatchesTheScalarReferenceAtEveryBlockLength) {
         }
         EXPECT_EQ(dl[n], 7.0);
         EXPECT_EQ(dr[n], 7.0);
+    }
+}
+
+// As the library runs it, the kernel switching with the block's length:
+// every length from empty to past twice the switch, several blocks each in
+// place in both precisions, then one stream of mixed lengths with new
+// settings now and then; the memories one kernel leaves are the ones the
+// other starts from.
+TEST_P(GelmiraChain, EveryLengthAcrossTheSwitchAndMixedLengthsGiveTheReferenceBits) {
+    const ChainSettings s = makeSettings(140.0f, 3.0f, 0.9f, 6000.0f, 70.0f);
+    const int longest = 2 * FilterChain::kShortBlock + 3;
+    for (int n = 0; n <= longest; ++n) {
+        SCOPED_TRACE(n);
+        const Stereo in = signal(3 * n + 1);
+        const Stereo want = reference(s, in);
+        auto chain = makeSwitchingChain(), wide = makeSwitchingChain();
+        update(*chain, s);
+        update(*wide, s);
+        Stereo out = in;
+        std::vector<double> dl(in.l.begin(), in.l.end()), dr(in.r.begin(), in.r.end());
+        for (int b = 0; b < 3; ++b) {
+            const int at = b * n;
+            chain->process(out.l.data() + at, out.r.data() + at, out.l.data() + at,
+                           out.r.data() + at, n);
+            wide->process(dl.data() + at, dr.data() + at, dl.data() + at, dr.data() + at, n);
+        }
+        for (int i = 0; i < 3 * n; ++i) {
+            ASSERT_EQ(out.l[i], want.l[i]) << "float sample " << i;
+            ASSERT_EQ(out.r[i], want.r[i]) << "float sample " << i;
+            ASSERT_EQ(dl[i], double(want.l[i])) << "double sample " << i;
+            ASSERT_EQ(dr[i], double(want.r[i])) << "double sample " << i;
+        }
+        EXPECT_EQ(out.l[3 * n], in.l[3 * n]);  // nothing written past the blocks
+    }
+
+    const ChainSettings other = makeSettings(97.0f, 1.0f, 0.5f, 2500.0f, 150.0f);
+    const Stereo in = signal(12000);
+    Stereo out = in;
+    auto chain = makeSwitchingChain();
+    update(*chain, s);
+    ReferenceChain ref;
+    ref.load(s);
+    unsigned x = 5;
+    int at = 0;
+    for (int block = 0; at + longest < 12000; ++block) {
+        x = x * 1664525u + 1013904223u;
+        const int n = static_cast<int>((x >> 8) % (longest + 1));
+        if (block % 50 == 49) {
+            const ChainSettings& next = block % 100 == 99 ? s : other;
+            update(*chain, next);
+            ref.load(next);
+        }
+        chain->process(out.l.data() + at, out.r.data() + at, out.l.data() + at,
+                       out.r.data() + at, n);
+        for (int i = at; i < at + n; ++i) {
+            float l, r;
+            ref.process(in.l[i], in.r[i], l, r);
+            ASSERT_EQ(out.l[i], l) << "sample " << i << ", block " << block;
+            ASSERT_EQ(out.r[i], r) << "sample " << i << ", block " << block;
+        }
+        at += n;
     }
 }
 

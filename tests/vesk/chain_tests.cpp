@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "tests/support/signal.h"
@@ -59,19 +60,36 @@ VeskDesign offCentre(float spread = 1.0f) {
     return d;
 }
 
-// Every test runs each kernel the processor has, each chosen directly.
-class Chain : public ::testing::TestWithParam<dsp::Kernel> {};
+// Every test runs each kernel the processor has, each chosen directly: the
+// library's choice (the short kernel below kShortBlock frames, the column
+// wave from there on), the short kernel at every length, and the column wave
+// at every length.
+struct Kernels {
+    const char* name;
+    dsp::Kernel kernel;
+    int shortBlock;
+    VeskChain chain() const { return VeskChain(kernel, shortBlock); }
+};
 
-std::vector<dsp::Kernel> kernels() {
-    std::vector<dsp::Kernel> k{dsp::Kernel::kSse2};
-    if (dsp::cpuHasAvx2()) k.push_back(dsp::Kernel::kAvx2);
+class Chain : public ::testing::TestWithParam<Kernels> {
+protected:
+    static VeskChain makeChain() { return GetParam().chain(); }
+};
+
+std::vector<Kernels> kernels() {
+    std::vector<Kernels> k{{"Sse2", dsp::Kernel::kSse2, vesk::kShortBlock},
+                           {"Sse2ShortOnly", dsp::Kernel::kSse2, 1 << 30},
+                           {"Sse2ColumnsOnly", dsp::Kernel::kSse2, 0}};
+    if (dsp::cpuHasAvx2()) {
+        k.push_back({"Avx2", dsp::Kernel::kAvx2, vesk::kShortBlock});
+        k.push_back({"Avx2ShortOnly", dsp::Kernel::kAvx2, 1 << 30});
+        k.push_back({"Avx2ColumnsOnly", dsp::Kernel::kAvx2, 0});
+    }
     return k;
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernels, Chain, ::testing::ValuesIn(kernels()),
-                         [](const auto& info) {
-                             return info.param == dsp::Kernel::kAvx2 ? "Avx2" : "Sse2";
-                         });
+                         [](const auto& info) { return std::string(info.param.name); });
 
 bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
@@ -94,7 +112,7 @@ int firstMismatch(const std::vector<float>& a, const std::vector<float>& b) {
 TEST_P(Chain, MatchesSectionsOneAfterAnotherForEveryBlockSize) {
     const int blocks[] = {1, 2, 7, 16, 17, 18, 19, 35, 512, 1000, 3};
     Published<VeskDesign> design(offCentre());
-    VeskChain chain(GetParam());
+    VeskChain chain = makeChain();
     ReferenceChain ref;
     ref.set(offCentre());
     const std::vector<float> inL = testsignal::noise(4000, 0.5, 3);
@@ -114,7 +132,7 @@ TEST_P(Chain, MatchesSectionsOneAfterAnotherForEveryBlockSize) {
 
 TEST_P(Chain, RunsInPlaceAndAccumulates) {
     Published<VeskDesign> design(offCentre());
-    VeskChain chain(GetParam());
+    VeskChain chain = makeChain();
     ReferenceChain ref;
     ref.set(offCentre());
     std::vector<float> l = testsignal::noise(700, 0.5, 5), r = testsignal::noise(700, 0.5, 6);
@@ -134,7 +152,7 @@ TEST_P(Chain, RunsInPlaceAndAccumulates) {
 
 TEST_P(Chain, NewDesignAppliesFromTheNextBlockWithTheHistoryKept) {
     Published<VeskDesign> design(offCentre());
-    VeskChain chain(GetParam());
+    VeskChain chain = makeChain();
     ReferenceChain ref;
     ref.set(offCentre());
     const std::vector<float> in = testsignal::noise(600, 0.5, 8);
@@ -155,7 +173,7 @@ TEST_P(Chain, FlatDesignReturnsTheInputSampleForSample) {
         d.band[i] = vesk::designBand(i, vesk::gainFactor(0.5f), 44100);
         design.publish(d);
     }
-    VeskChain chain(GetParam());
+    VeskChain chain = makeChain();
     const std::vector<float> in = testsignal::noise(8192, 0.5, 9);
     std::vector<float> l(in.size()), r(in.size());
     chain.process(in.data(), in.data(), l.data(), r.data(), static_cast<int>(in.size()), design, false);
@@ -175,7 +193,7 @@ TEST_P(Chain, MatchesTheReferenceAtEveryBlockLength) {
         for (const int n : lengths) {
             SCOPED_TRACE(::testing::Message() << "length " << n << (accumulate ? " adding" : ""));
             Published<VeskDesign> design(offCentre());
-            VeskChain chain(GetParam());
+            VeskChain chain = makeChain();
             ReferenceChain ref;
             ref.set(offCentre());
             const int blocks = n > 0 ? std::max(3, 1024 / n) : 3;
@@ -212,7 +230,7 @@ TEST_P(Chain, RecoversFromNonFiniteAndHugeInput) {
     for (float poison : bad) {
         SCOPED_TRACE(poison);
         Published<VeskDesign> design(offCentre());
-        VeskChain chain(GetParam());
+        VeskChain chain = makeChain();
         std::vector<float> l = testsignal::noise(256, 0.5, 10), r = l;
         l[100] = poison;
         r[120] = -poison;
@@ -230,7 +248,7 @@ TEST_P(Chain, RecoversFromNonFiniteAndHugeInput) {
         }
         EXPECT_LT(testsignal::rms(l2), 2.0);
 
-        VeskChain fresh(GetParam());
+        VeskChain fresh = makeChain();
         std::vector<float> f = testsignal::noise(256, 0.5, 11), fr = f;
         fresh.process(f.data(), fr.data(), f.data(), fr.data(), 256, design, false);
         EXPECT_EQ(firstMismatch(l2, f), -1);
@@ -245,7 +263,7 @@ TEST_P(Chain, NonFiniteSamplesWithSaneHistoriesAreZeroed) {
     VeskDesign loud;  // flat sections: the histories forget the peak at once
     loud.outputGain = 1000.0f;
     Published<VeskDesign> design(loud);
-    VeskChain chain(GetParam());
+    VeskChain chain = makeChain();
     std::vector<float> l(64, 0.001f), r(64, 0.001f);
     l[10] = 1e36f;
     chain.process(l.data(), r.data(), l.data(), r.data(), 64, design, false);
@@ -263,7 +281,7 @@ TEST_P(Chain, NonFiniteSamplesWithSaneHistoriesAreZeroed) {
 
 TEST_P(Chain, RunawayHistoryIsClearedWholeAtTheEndOfTheBlock) {
     Published<VeskDesign> design(offCentre());
-    VeskChain chain(GetParam());
+    VeskChain chain = makeChain();
     std::vector<float> l = testsignal::noise(64, 0.5, 14), r = l;
     chain.process(l.data(), r.data(), l.data(), r.data(), 64, design, false);
     EXPECT_TRUE(chain.memoriesSane());
@@ -276,6 +294,56 @@ TEST_P(Chain, RunawayHistoryIsClearedWholeAtTheEndOfTheBlock) {
         for (float v : {h.x1L, h.x2L, h.x1R, h.x2R, h.y1L, h.y2L, h.y1R, h.y2R})
             EXPECT_EQ(v, 0.0f) << "band " << band;
     }
+}
+
+// Every length from empty to past twice the switch to the column wave, each
+// run as several blocks in place, and then one stream cut into blocks of
+// lengths mixed across the switch, so that the histories one kernel leaves
+// are the ones the other starts from: the reference's bits and histories.
+TEST_P(Chain, EveryLengthAcrossTheSwitchAndMixedLengthsMatchTheReference) {
+    const int longest = 2 * vesk::kShortBlock + 3;
+    for (int n = 0; n <= longest; ++n) {
+        SCOPED_TRACE(::testing::Message() << "length " << n);
+        Published<VeskDesign> design(offCentre());
+        VeskChain chain = makeChain();
+        ReferenceChain ref;
+        ref.set(offCentre());
+        const int frames = 3 * n;
+        std::vector<float> l = testsignal::noise(frames, 0.5, 40 + n), r = testsignal::noise(frames, 0.5, 90 + n);
+        std::vector<float> refL(frames), refR(frames);
+        for (int at = 0; at < frames || (n == 0 && at == 0); at += std::max(n, 1)) {
+            ref.run(l.data() + at, r.data() + at, refL.data() + at, refR.data() + at, n, false);
+            chain.process(l.data() + at, r.data() + at, l.data() + at, r.data() + at, n, design,
+                          false);
+            if (n == 0) break;
+        }
+        ASSERT_EQ(firstMismatch(l, refL), -1);
+        ASSERT_EQ(firstMismatch(r, refR), -1);
+        expectSameHistories(chain, ref);
+    }
+
+    Published<VeskDesign> design(offCentre());
+    VeskChain chain = makeChain();
+    ReferenceChain ref;
+    ref.set(offCentre());
+    const std::vector<float> inL = testsignal::noise(20000, 0.5, 21), inR = testsignal::noise(20000, 0.5, 22);
+    std::vector<float> outL(inL.size()), outR(inR.size()), refL(inL.size()), refR(inR.size());
+    unsigned x = 7;
+    size_t at = 0;
+    for (int block = 0; at + longest < inL.size(); ++block) {
+        x = x * 1664525u + 1013904223u;
+        const int n = static_cast<int>((x >> 8) % (longest + 1));
+        if (block == 150) {  // a new design between two blocks
+            design.publish(offCentre(-0.6f));
+            ref.set(offCentre(-0.6f));
+        }
+        chain.process(&inL[at], &inR[at], &outL[at], &outR[at], n, design, false);
+        ref.run(&inL[at], &inR[at], &refL[at], &refR[at], n, false);
+        at += n;
+    }
+    EXPECT_EQ(firstMismatch(outL, refL), -1);
+    EXPECT_EQ(firstMismatch(outR, refR), -1);
+    expectSameHistories(chain, ref);
 }
 
 }  // namespace

@@ -50,19 +50,29 @@ size_t firstDifference(const std::vector<float>& a, const std::vector<float>& b)
     return a.size();
 }
 
-// Each kernel the processor has, chosen directly.
+// Each kernel the processor has, chosen directly, and the short blocks'
+// kernel (made to run this long block).
 TEST(VeskThreads, ChangeMidBlockSwitchesEverySectionAtOneSample) {
-    std::vector<dsp::Kernel> kernels{dsp::Kernel::kSse2};
-    if (dsp::cpuHasAvx2()) kernels.push_back(dsp::Kernel::kAvx2);
-    for (const dsp::Kernel kernel : kernels) {
-        SCOPED_TRACE(kernel == dsp::Kernel::kAvx2 ? "AVX2" : "SSE2");
+    struct Choice {
+        const char* name;
+        dsp::Kernel kernel;
+        int shortBlock;
+    };
+    std::vector<Choice> kernels{{"SSE2", dsp::Kernel::kSse2, vesk::kShortBlock},
+                                {"short", dsp::Kernel::kSse2, 1 << 30}};
+    if (dsp::cpuHasAvx2()) {
+        kernels.push_back({"AVX2", dsp::Kernel::kAvx2, vesk::kShortBlock});
+        kernels.push_back({"AVX2 short", dsp::Kernel::kAvx2, 1 << 30});
+    }
+    for (const auto& [name, kernel, shortBlock] : kernels) {
+        SCOPED_TRACE(name);
         const VeskDesign before = designAt(0.8f), after = designAt(0.2f);
         const std::vector<float> in = testsignal::noise(1 << 19, 0.5, 31);
         const std::vector<float> allBefore = reference(before, after, in.size(), in);
         bool landedInside = false;
         for (int attempt = 0; attempt < 10 && !landedInside; ++attempt) {
             Published<VeskDesign> design(before);
-            vesk::VeskChain chain(kernel);
+            vesk::VeskChain chain(kernel, shortBlock);
             std::vector<float> l(in.size()), r(in.size());
             std::atomic<bool> started{false};
             std::thread audio([&] {

@@ -1,7 +1,7 @@
 // The side-by-side table of `make bench-peers`, on a small table of fixtures:
 // ours found by name in the build's list, the figures and ratios printed, a
 // peer that cannot be timed named in its cell, a bad table refused; then the
-// instantiation table beside the peers.
+// small-block and the instantiation tables beside the peers.
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -14,6 +14,7 @@ using namespace tooltest;
 
 struct PeersRun {
     TempDir dir;
+    // environment: more variables for the script (PEERS_SMALL_BLOCKS, BENCH_INSTANCES).
     ToolResult run(const std::string& table, std::vector<std::string> environment = {}) {
         std::ofstream(dir / "peers.txt") << table;
         std::ofstream(dir / "list.txt") << "Fixture24\t" << PLUGIN_PATH_Fixture24 << "\t" << dir.path << "\n";
@@ -124,6 +125,60 @@ TEST(BenchPeers, PrintsInstantiationBesideThePeer) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.find("µs to make"), std::string::npos) << r.out;
     EXPECT_NE(r.err.find("no instantiation table"), std::string::npos) << r.err;
+}
+
+// The small-block table: each configuration of a row on a line of its own, its
+// ns per frame at each small block and at 512, the fixed cost of a call, and
+// ours / peer at each length; a peer that cannot be timed leaves its cells
+// empty ("—"). PEERS_SMALL_BLOCKS chooses the lengths, empty for no table.
+TEST(BenchPeers, SmallBlocksTablePrintsEachLengthBesideThePeer) {
+    const std::string table =
+        "measure ours-a 32 @Fixture24 Alpha=0.3\n"
+        "measure ours-b 32 @Fixture24 Alpha=0.6\n"
+        "measure theirs 32 " FAULTY_PLUGIN_PATH "\n"
+        "measure broken 32 " NOT_A_PLUGIN_PATH "\n"
+        "row Fixture, a / b | ours-a/ours-b | Faulty, healthy | theirs\n"
+        "row Fixture again | ours-b | a library without entry | broken\n";
+    PeersRun peers;
+    ToolResult r = peers.run(table, {"PEERS_SMALL_BLOCKS=8 24"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("blocks of 8/24/512 frames"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("| ours | ns per frame | fixed ns | peer | ns per frame | fixed ns | ours / peer |"),
+              std::string::npos)
+        << r.out;
+    for (const char* id : {"ours-a", "ours-b"}) {
+        std::vector<std::string> cells = rowCells(r.out, id);
+        ASSERT_EQ(cells.size(), 7u) << r.out;
+        double ours[3], theirs[3], ratio[3], fixed = 0;
+        EXPECT_EQ(std::sscanf(cells[1].c_str(), "%lf / %lf / %lf", &ours[0], &ours[1], &ours[2]), 3) << cells[1];
+        EXPECT_EQ(std::sscanf(cells[2].c_str(), "%lf", &fixed), 1) << cells[2];
+        EXPECT_EQ(cells[3], "theirs");
+        EXPECT_EQ(std::sscanf(cells[4].c_str(), "%lf / %lf / %lf", &theirs[0], &theirs[1], &theirs[2]), 3)
+            << cells[4];
+        EXPECT_EQ(std::sscanf(cells[6].c_str(), "%lf / %lf / %lf", &ratio[0], &ratio[1], &ratio[2]), 3)
+            << cells[6];
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_GT(ours[i], 0) << r.out;
+            EXPECT_NEAR(ratio[i], ours[i] / theirs[i], 0.01 + 0.1 * ours[i] / theirs[i]) << r.out;
+        }
+    }
+    // ours-b's second line, beside the peer that failed.
+    const std::string again = r.out.substr(r.out.rfind("| ours-b |"));
+    std::vector<std::string> cells = rowCells(again, "ours-b");
+    ASSERT_EQ(cells.size(), 7u) << r.out;
+    EXPECT_EQ(cells[3], "broken");
+    EXPECT_EQ(cells[4], "— / — / —");
+    EXPECT_EQ(cells[6], "— / — / —");
+
+    PeersRun none;
+    r = none.run(table, {"PEERS_SMALL_BLOCKS="});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find("Small blocks"), std::string::npos) << r.out;
+
+    PeersRun junk;
+    r = junk.run(table, {"PEERS_SMALL_BLOCKS=16 x"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("PEERS_SMALL_BLOCKS holds \"x\", not a block length"), std::string::npos) << r.err;
 }
 
 TEST(BenchPeers, RefusesATableItCannotRun) {
