@@ -31,7 +31,8 @@ UiEffect::UiEffect(const lv2desc::PluginDescription& d, PortSink& sink)
         const ControlPort& p = d.ports[i];
         if (p.parameter < 0 || portIndex[static_cast<size_t>(p.parameter)] >= 0) continue;
         portIndex[static_cast<size_t>(p.parameter)] = i;
-        values[static_cast<size_t>(p.parameter)] = lv2desc::normalisedValue(p, p.defaultValue);
+        // As the effect starts: the host's first values, its ports' defaults, are then no change.
+        values[static_cast<size_t>(p.parameter)] = p.normalisedDefault;
         portValues[static_cast<size_t>(p.parameter)] = p.defaultValue;
     }
 }
@@ -59,7 +60,9 @@ float UiEffect::unitsOf(const ControlPort& p, float normalised) const {
 void UiEffect::setParameter(VstInt32 index, float value) {
     const ControlPort* p = port(index);
     if (!p || !std::isfinite(value)) return;
-    if (p->kind != ControlKind::trigger) values[static_cast<size_t>(index)] = value;
+    // A trigger holds no value to show: its button shows the user's press.
+    if (p->kind == ControlKind::trigger) return;
+    values[static_cast<size_t>(index)] = value;
     if (editor) editor->setParameter(index, value);
 }
 

@@ -37,7 +37,8 @@ public:
 
     // The editor's (and the shell's) view of a value: what the editor last
     // set or the host last sent, normalised. A trigger always reads 0, as the
-    // effect's own does. Out-of-range indices read 0 and set nothing.
+    // effect's own does, and shows no change (its button shows the press).
+    // Out-of-range indices read 0 and set nothing.
     void setParameter(VstInt32 index, float value) override;
     float getParameter(VstInt32 index) override;
 
