@@ -4,9 +4,6 @@
 // first few (which fill the toolkit's and the X library's caches).
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-#include <malloc.h>
-
 #include <atomic>
 #include <thread>
 
@@ -15,14 +12,13 @@
 #include "hosting/hostile.h"
 // The X headers last: their macros (None, Bool) clash with GoogleTest's names.
 #include "hosting/x11_host.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-// The sanitizer runtime's count of heap in use (its quarantine not included).
-extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
-#endif
+#include "tests/support/growth.h"
 
 namespace {
 
+using growth::heapInUse;
+using growth::openDescriptors;
+using growth::windowsUnder;
 using suite::PluginRow;
 
 constexpr int kWarmUp = 10;
@@ -33,33 +29,6 @@ constexpr int kCycles = 200;
 // depending on how many different texts the automation thread made. A leak of
 // 1.3 KB or more a cycle still fails; descriptors and X windows must not grow.
 constexpr long kHeapSlack = 256 * 1024;
-
-long heapInUse() {
-#if defined(__SANITIZE_ADDRESS__)
-    return static_cast<long>(__sanitizer_get_current_allocated_bytes());
-#else
-    return static_cast<long>(mallinfo2().uordblks);
-#endif
-}
-
-int openDescriptors() {
-    int n = 0;
-    if (DIR* d = opendir("/proc/self/fd")) {
-        while (readdir(d)) ++n;
-        closedir(d);
-    }
-    return n;
-}
-
-int windowsUnder(Display* d, Window w) {
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(d, w, &root, &parent, &children, &count)) return 0;
-    int n = static_cast<int>(count);
-    for (unsigned i = 0; i < count; ++i) n += windowsUnder(d, children[i]);
-    if (children) XFree(children);
-    return n;
-}
 
 // Every window on the server, counted through a connection of the test's own.
 int windowsOnServer() {

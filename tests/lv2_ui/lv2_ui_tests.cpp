@@ -3,9 +3,7 @@
 // VST 2 editor, pixel for pixel; port values from the host shown at once;
 // gestures written to the right port in its units inside touch brackets;
 // bad host input ignored; 100 opens and closes without growth.
-#include <dirent.h>
 #include <gtest/gtest.h>
-#include <malloc.h>
 
 #include <chrono>
 #include <cmath>
@@ -20,21 +18,19 @@
 #include "host/lv2/description.h"
 #include "hosting/lv2_ui_host.h"
 #include "tests/support/loaded_plugin.h"
+#include "tests/support/lv2_descriptions.h"
 // The X headers last: their macros (None, Bool) clash with GoogleTest's names.
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include "hosting/x11_host.h"
-
-namespace tarn { const lv2desc::PluginDescription& lv2Description(); }
-namespace vesk { const lv2desc::PluginDescription& lv2Description(); }
-namespace faroll { const lv2desc::PluginDescription& lv2Description(); }
-namespace gelmira { const lv2desc::PluginDescription& lv2Description(); }
-namespace hoverin { const lv2desc::PluginDescription& lv2Description(); }
-namespace ilvane { const lv2desc::PluginDescription& lv2Description(); }
+#include "tests/support/growth.h"
 
 namespace {
 
+using growth::heapInUse;
+using growth::openDescriptors;
+using growth::windowsUnder;
 using lv2desc::ControlKind;
 using lv2desc::ControlPort;
 using lv2desc::PluginDescription;
@@ -104,27 +100,6 @@ Setting settingOf(const PluginDescription& d) {
         return {static_cast<uint32_t>(lv2desc::kAudioPorts + i), p.parameter, v};
     }
     return {0, -1, 0.0f};
-}
-
-long heapInUse() { return static_cast<long>(mallinfo2().uordblks); }
-
-int openDescriptors() {
-    int n = 0;
-    if (DIR* d = opendir("/proc/self/fd")) {
-        while (readdir(d)) ++n;
-        closedir(d);
-    }
-    return n;
-}
-
-int windowsUnder(Display* d, Window w) {
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(d, w, &root, &parent, &children, &count)) return 0;
-    int n = static_cast<int>(count);
-    for (unsigned i = 0; i < count; ++i) n += windowsUnder(d, children[i]);
-    if (children) XFree(children);
-    return n;
 }
 
 class LV2Ui : public ::testing::TestWithParam<Row> {
