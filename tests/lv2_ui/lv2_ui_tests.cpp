@@ -5,18 +5,21 @@
 // bad host input ignored; 100 opens and closes without growth.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "host/lv2/description.h"
 #include "hosting/lv2_ui_host.h"
+#include "tests/support/exported_symbols.h"
 #include "tests/support/loaded_plugin.h"
 #include "tests/support/lv2_descriptions.h"
 // The X headers last: their macros (None, Bool) clash with GoogleTest's names.
@@ -167,6 +170,29 @@ protected:
 };
 editorview::XServer* LV2Ui::server = nullptr;
 std::string LV2Ui::startError;
+
+// Every symbol a library defines, demangled (`nm -C`), one a line.
+std::string definedSymbols(const std::string& path) {
+    std::string out;
+    if (FILE* pipe = popen(("nm -C --defined-only '" + path + "'").c_str(), "r")) {
+        char line[2048];
+        while (std::fgets(line, sizeof line, pipe)) out += line;
+        pclose(pipe);
+    }
+    return out;
+}
+
+TEST_P(LV2Ui, TheLibraryExportsItsDescriptorAloneAndHoldsNoEffect) {
+    EXPECT_EQ(exportedSymbols(GetParam().uiLibrary), (std::set<std::string>{"lv2ui_descriptor"}));
+    // The editor is there; the effect class and its factory are not.
+    std::string ns = GetParam().name;
+    for (char& c : ns) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string symbols = definedSymbols(GetParam().uiLibrary);
+    ASSERT_FALSE(symbols.empty());
+    EXPECT_NE(symbols.find(ns + "::Editor::"), std::string::npos);
+    EXPECT_EQ(symbols.find(ns + "::createEffect"), std::string::npos);
+    EXPECT_EQ(symbols.find(ns + "::" + GetParam().name + "::"), std::string::npos);
+}
 
 TEST_P(LV2Ui, EmbedsTheVst2PanelAsAChildOfTheParentAndTellsItsSize) {
     EXPECT_STREQ(library->descriptor()->URI, (pluginUri(description()) + "#ui").c_str());
