@@ -310,6 +310,18 @@ TEST_P(LV2Ui, WorksWithoutTheOptionalFeatures) {
     ui->idleFor(20);
 }
 
+TEST_P(LV2Ui, OutlivesTheHostWindowDestroyedBeforeCleanup) {
+    editorview::HostWindow parent(width, height, "LV2 UI");
+    auto ui = open(parent);
+    ASSERT_TRUE(ui->ok());
+    ui->idleFor(20);
+    parent.destroy();  // as a host closing its window before it cleans the UI up
+    const Setting s = settingOf(description());
+    ui->portEvent(s.port, s.value);
+    ui->idleFor(20);
+    ui.reset();
+}
+
 TEST_P(LV2Ui, OpensAndClosesAHundredTimesWithoutGrowth) {
     constexpr int kWarmUp = 10;
     constexpr int kCycles = 100;
