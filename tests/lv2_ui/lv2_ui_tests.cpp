@@ -358,9 +358,8 @@ TEST_P(LV2Ui, OpensAndClosesAHundredTimesWithoutGrowth) {
 INSTANTIATE_TEST_SUITE_P(Plugins, LV2Ui, ::testing::ValuesIn(rows()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Gestures, through the X server as a user makes them (XTest), on Ilvane's
-// panel: its low gain is port 4 in dB, from -12 to 12 over the slider's 185 pixels.
-class IlvaneGestures : public LV2Ui {
+// Gestures, through the X server as a user makes them (XTest).
+class Gestures : public LV2Ui {
 protected:
     Display* display() const { return parentWindow->display(); }
 
@@ -387,7 +386,7 @@ protected:
         parentWindow->pump();
     }
     void openUi() {
-        parentWindow = std::make_unique<editorview::HostWindow>(width, height, "Ilvane LV2 UI");
+        parentWindow = std::make_unique<editorview::HostWindow>(width, height, "LV2 UI");
         ASSERT_TRUE(parentWindow->ok());
         int event = 0, error = 0, major = 0, minor = 0;
         ASSERT_TRUE(XTestQueryExtension(display(), &event, &error, &major, &minor)) << "no XTest";
@@ -400,7 +399,15 @@ protected:
     std::unique_ptr<UiInstance> ui;
 };
 
-const Row& ilvaneRow() { return rows().back(); }
+const Row& rowNamed(const char* name) {
+    for (const Row& row : rows())
+        if (std::string(row.name) == name) return row;
+    return rows().front();
+}
+
+// Ilvane's panel: its low gain is port 4 in dB, from -12 to 12 over the
+// slider's 185 pixels; its high gain port 5, Reset port 6.
+class IlvaneGestures : public Gestures {};
 
 TEST_P(IlvaneGestures, DraggingTheLowHandleWritesPortFourInDbInsideATouch) {
     ASSERT_NO_FATAL_FAILURE(openUi());
@@ -452,7 +459,35 @@ TEST_P(IlvaneGestures, TypingAGainWritesThatGainAndResetWritesBothGainsAndTheTri
     EXPECT_EQ(ui->touches().front().port, 6u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Plugins, IlvaneGestures, ::testing::Values(ilvaneRow()),
+INSTANTIATE_TEST_SUITE_P(Plugins, IlvaneGestures, ::testing::Values(rowNamed("Ilvane")),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Faroll's panel: the low band's cut switch is a toggled port (7), 1 when the
+// band is cut, 0 (the band passes) by default.
+class FarollGestures : public Gestures {};
+
+TEST_P(FarollGestures, TheCutSwitchWritesItsToggledPortOffAndOnAgain) {
+    ASSERT_NO_FATAL_FAILURE(openUi());
+    ui->clearLogs();
+    for (int click = 0; click < 2; ++click) {
+        move(42, 232);
+        button(true);
+        button(false);
+    }
+    std::vector<std::pair<uint32_t, float>> writes;
+    for (const auto& w : ui->writes()) writes.emplace_back(w.port, w.value);
+    EXPECT_EQ(writes, (std::vector<std::pair<uint32_t, float>>{{7, 1.0f}, {7, 0.0f}}));
+    ASSERT_EQ(ui->touches().size(), 4u);
+    for (const auto& t : ui->touches()) EXPECT_EQ(t.port, 7u);
+    // The host switching it shows on the panel.
+    ui->idleFor(20);
+    CairoImage passing(parentWindow->capture());
+    ui->portEvent(7, 1.0f);
+    CairoImage cut(parentWindow->capture());
+    EXPECT_GT(differingPixels(passing.surface, cut.surface), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Plugins, FarollGestures, ::testing::Values(rowNamed("Faroll")),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
