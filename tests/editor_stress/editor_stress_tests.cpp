@@ -13,6 +13,7 @@
 // The X headers last: their macros (None, Bool) clash with GoogleTest's names.
 #include "hosting/x11_host.h"
 #include "tests/support/growth.h"
+#include "tests/support/xvfb_suite.h"
 
 namespace {
 
@@ -39,22 +40,7 @@ int windowsOnServer() {
     return n;
 }
 
-class EditorStress : public ::testing::TestWithParam<PluginRow> {
-protected:
-    static void SetUpTestSuite() {
-        std::string error;
-        server = editorview::XServer::startXvfb(error).release();
-        if (!server) startError = error;
-    }
-    static void TearDownTestSuite() {
-        delete server;
-        server = nullptr;
-    }
-    static editorview::XServer* server;
-    static std::string startError;
-};
-editorview::XServer* EditorStress::server = nullptr;
-std::string EditorStress::startError;
+using EditorStress = XvfbSuite<PluginRow>;
 
 TEST_P(EditorStress, OpenAndCloseUnderAutomationLeaksNothing) {
     const PluginRow& row = GetParam();

@@ -28,6 +28,7 @@
 
 #include "hosting/x11_host.h"
 #include "tests/support/growth.h"
+#include "tests/support/xvfb_suite.h"
 
 namespace {
 
@@ -105,18 +106,8 @@ Setting settingOf(const PluginDescription& d) {
     return {0, -1, 0.0f};
 }
 
-class LV2Ui : public ::testing::TestWithParam<Row> {
+class LV2Ui : public XvfbSuite<Row> {
 protected:
-    static void SetUpTestSuite() {
-        std::string error;
-        server = editorview::XServer::startXvfb(error).release();
-        if (!server) startError = error;
-    }
-    static void TearDownTestSuite() {
-        delete server;
-        server = nullptr;
-    }
-
     void SetUp() override {
         ASSERT_TRUE(server) << startError;
         library = std::make_unique<UiLibrary>(GetParam().uiLibrary);
@@ -161,15 +152,11 @@ protected:
         cairo_surface_write_to_png(vst2, (base + "_vst2.png").c_str());
     }
 
-    static editorview::XServer* server;
-    static std::string startError;
     std::unique_ptr<UiLibrary> library;
     std::unique_ptr<LoadedPlugin> vst;
     int width = 0;
     int height = 0;
 };
-editorview::XServer* LV2Ui::server = nullptr;
-std::string LV2Ui::startError;
 
 // Every symbol a library defines, demangled (`nm -C`), one a line.
 std::string definedSymbols(const std::string& path) {
