@@ -2,7 +2,7 @@
 #                [NAMESPACE <ns>]              the plug-in's own namespace (default: name in lower case)
 #                [DSP <files...>]              its parameter table and signal processing: <ns>_dsp
 #                [EFFECT <files...>]           its effect class and <ns>::createEffect: <ns>_effect
-#                [EDITOR <files...>]           its editor, part of <ns>_effect
+#                [EDITOR <files...>]           its editor: <ns>_editor, linked by <ns>_effect
 #                [PAINTER <painter.cpp> BITMAPS <resources.txt>]   its pictures
 #                [LV2 <table.cpp>]             its LV2 port table: also builds <build>/lv2/<Name>.lv2
 #                [VST3 <sub-categories>]       also builds <build>/vst3/<Name>.vst3 ("Fx|EQ")
@@ -38,13 +38,19 @@ function(add_vst_plugin name)
     target_link_libraries(${ns}_dsp PUBLIC dsp realtime parameter_text)
   endif()
   if(PLUGIN_EFFECT)
-    add_library(${ns}_effect STATIC ${PLUGIN_EFFECT} ${PLUGIN_EDITOR})
+    add_library(${ns}_effect STATIC ${PLUGIN_EFFECT})
     target_link_libraries(${ns}_effect PUBLIC vst_host ${PLUGIN_LIBRARIES})
     if(PLUGIN_DSP)
       target_link_libraries(${ns}_effect PUBLIC ${ns}_dsp)
     endif()
     if(PLUGIN_EDITOR)
-      target_link_libraries(${ns}_effect PUBLIC vst_guieditor)
+      # The editor apart, so that the LV2 UI links it without the effect.
+      add_library(${ns}_editor STATIC ${PLUGIN_EDITOR})
+      target_link_libraries(${ns}_editor PUBLIC vst_guieditor ${PLUGIN_LIBRARIES})
+      if(PLUGIN_DSP)
+        target_link_libraries(${ns}_editor PUBLIC ${ns}_dsp)
+      endif()
+      target_link_libraries(${ns}_effect PUBLIC ${ns}_editor)
     endif()
     set(entry ${CMAKE_CURRENT_BINARY_DIR}/${name}_entry.cpp)
     set(bitmap_lookup "")
@@ -142,7 +148,7 @@ endfunction()
 #
 # The LV2 build of a plug-in, called by add_vst_plugin: <build>/lv2/<Name>.lv2/
 # holds <Name>.so (the adapter driving <ns>_effect, exporting lv2_descriptor
-# alone) and the Turtle that <Name>_lv2_turtle writes from the same table.
+# alone), with an editor <Name>_ui.so (add_lv2_ui), and the Turtle that <Name>_lv2_turtle writes from the same table.
 # <ns>_lv2_table (the table, namespace <ns>, function lv2Description) is a
 # library tests link to read the ports.
 function(add_lv2_bundle name ns table)
@@ -183,6 +189,46 @@ const lv2desc::PluginDescription& lv2PluginDescription() { return ${ns}::lv2Desc
     LINK_DEPENDS ${map})
   add_dependencies(${name}_lv2 ${name}_lv2_turtle_files)
   set_property(GLOBAL APPEND PROPERTY LV2_PLUGINS ${name})
+  if(TARGET ${ns}_editor)
+    add_lv2_ui(${name} ${ns} ${glue})
+  endif()
+endfunction()
+
+# add_lv2_ui(<Name> <ns> <description glue>)
+#
+# The LV2 UI of a plug-in with an editor, called by add_lv2_bundle:
+# <build>/lv2/<Name>.lv2/<Name>_ui.so, its editor (<ns>_editor and its
+# pictures, never the effect) over the stand-in effect of host/lv2/ui_effect.h,
+# exporting lv2ui_descriptor alone. The bundle's manifest declares it.
+function(add_lv2_ui name ns description)
+  set(bundle ${PROJECT_BINARY_DIR}/lv2/${name}.lv2)
+  set(lv2 ${PROJECT_SOURCE_DIR}/host/lv2)
+  set(glue ${CMAKE_CURRENT_BINARY_DIR}/${name}_lv2_ui_editor.cpp)
+  file(CONFIGURE OUTPUT ${glue} CONTENT "// Written by the build: the editor of the LV2 UI of ${name}, and its pictures.
+#include \"gui/resources.h\"
+#include \"host/lv2/ui.h\"
+#include \"plugins/${ns}/editor.h\"
+
+AEffGUIEditor* lv2UiEditor(AudioEffect* effect) { return PanelEditor::attach<${ns}::Editor>(effect); }
+
+namespace ${ns}::bitmaps {
+const gui::BitmapResource* findResource(long id);
+}
+const gui::BitmapResource* gui::findBitmapResource(long id) { return ${ns}::bitmaps::findResource(id); }
+")
+  add_library(${name}_lv2_ui MODULE ${lv2}/ui.cpp ${lv2}/ui_effect.cpp ${PROJECT_SOURCE_DIR}/host/module.cpp
+    ${description} ${glue} $<TARGET_OBJECTS:${ns}_bitmaps>)
+  add_dependencies(${name}_lv2_ui ${ns}_bitmaps)
+  target_link_libraries(${name}_lv2_ui PRIVATE ${ns}_lv2_table ${ns}_editor vst_host PkgConfig::LV2)
+  set(map ${lv2}/ui_exports.map)
+  target_link_options(${name}_lv2_ui PRIVATE -Wl,--version-script=${map} -Wl,--no-undefined -Wl,-z,defs)
+  set_target_properties(${name}_lv2_ui PROPERTIES
+    PREFIX ""
+    OUTPUT_NAME ${name}_ui
+    LIBRARY_OUTPUT_DIRECTORY ${bundle}
+    LINK_DEPENDS ${map})
+  add_dependencies(${name}_lv2 ${name}_lv2_ui)
+  target_compile_definitions(${name}_lv2_turtle PRIVATE LV2_UI_BINARY="${name}_ui.so")
 endfunction()
 
 # add_plugin_test(<target> SOURCES <files...> [PLUGINS <Name...>] [LIBRARIES <libs...>] [LABELS <labels...>]

@@ -39,6 +39,11 @@ struct ControlPort {
     // Enumeration only: numPoints labels, the value of label k being k.
     const char* const* pointLabels = nullptr;
     int numPoints = 0;
+    // The inverse of toNormalised: the control value of a normalised value
+    // (0 to 1), for a user interface that sets the port from the editor; and
+    // the normalised value the effect starts with.
+    float (*toControl)(float normalised) = nullptr;
+    float normalisedDefault = 0.0f;
 };
 
 // The LV2 term of a unit, or null when the vocabulary has none.
@@ -78,7 +83,7 @@ inline ControlPort controlPort(const char* symbol, const params::Row* rows, int 
     const params::Row& row = rows[index];
     return {symbol, params::titleOf(row), controlKind(row), row.minimum, row.maximum, params::defaultUnits(row),
             unitTerm(row.unit), customUnitSymbol(row.unit), index, row.fromUnits, row.valueNames,
-            row.valueNames ? row.steps + 1 : 0};
+            row.valueNames ? row.steps + 1 : 0, row.toUnits, row.defaultValue};
 }
 
 // A plug-in's control ports: one per row of its parameter table, in the

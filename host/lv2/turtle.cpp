@@ -1,5 +1,6 @@
-// Writes a plug-in's LV2 bundle description from its port table: manifest.ttl,
-// <Name>.ttl and, when its programs hold values, presets.ttl.
+// Writes a plug-in's LV2 bundle description from its port table: manifest.ttl
+// (with the UI, when the build has one), <Name>.ttl and, when its programs
+// hold values, presets.ttl.
 //
 //   lv2_turtle OUT_DIR
 //
@@ -194,6 +195,24 @@ std::string presets(const PluginDescription& d) {
     return t;
 }
 
+// The plug-in's user interface, for the manifest: its editor as an X11 UI
+// embedded in the host's window and redrawn from the host's idle call, of a
+// fixed size (the panel's). The UI's URI never changes once released. Empty
+// when the build has no UI (LV2_UI_BINARY names the UI's library).
+std::string uiManifest(const PluginDescription& d) {
+#ifdef LV2_UI_BINARY
+    const std::string ui = std::string("<") + lv2desc::kUriBase + d.uriName + "#ui>";
+    return std::string("\n@prefix ui:     <http://lv2plug.in/ns/extensions/ui#> .\n\n") + pluginUri(d) +
+           "\n    ui:ui " + ui + " .\n\n" + ui + "\n    a ui:X11UI ;\n    ui:binary <" LV2_UI_BINARY
+           "> ;\n    lv2:requiredFeature ui:idleInterface ;\n"
+           "    lv2:optionalFeature ui:parent , ui:resize , ui:touch , ui:noUserResize ;\n"
+           "    lv2:extensionData ui:idleInterface .\n";
+#else
+    (void)d;
+    return {};
+#endif
+}
+
 bool write(const std::string& path, const std::string& text) {
     std::FILE* f = std::fopen(path.c_str(), "w");
     if (!f) {
@@ -214,7 +233,7 @@ int main(int argc, char** argv) {
     const PluginDescription& d = lv2PluginDescription();
     if (!consistent(d)) return 1;
     const std::string dir = argv[1];
-    bool ok = write(dir + "/manifest.ttl", manifest(d)) && write(dir + "/" + d.name + ".ttl", plugin(d));
+    bool ok = write(dir + "/manifest.ttl", manifest(d) + uiManifest(d)) && write(dir + "/" + d.name + ".ttl", plugin(d));
     if (ok && d.presetCount > 0) ok = write(dir + "/presets.ttl", presets(d));
     return ok ? 0 : 1;
 }

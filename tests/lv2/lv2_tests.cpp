@@ -22,14 +22,8 @@
 #include "host/lv2/description.h"
 #include "tests/realtime_safety/interpose.h"
 #include "tests/support/loaded_plugin.h"
+#include "tests/support/lv2_descriptions.h"
 #include "tool_run.h"
-
-namespace tarn { const lv2desc::PluginDescription& lv2Description(); }
-namespace vesk { const lv2desc::PluginDescription& lv2Description(); }
-namespace faroll { const lv2desc::PluginDescription& lv2Description(); }
-namespace gelmira { const lv2desc::PluginDescription& lv2Description(); }
-namespace hoverin { const lv2desc::PluginDescription& lv2Description(); }
-namespace ilvane { const lv2desc::PluginDescription& lv2Description(); }
 
 namespace {
 

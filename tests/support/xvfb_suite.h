@@ -22,6 +22,7 @@ protected:
         delete server;
         server = nullptr;
     }
+    // Null, with startError, when no Xvfb could be started.
     static inline editorview::XServer* server = nullptr;
     static inline std::string startError;
 };
