@@ -95,6 +95,11 @@ else
 			ARDOUR.LuaAPI.usleep (500000)
 		end
 	end
+	-- The probe counts the silence the plug-in runs before the export starts
+	-- (an effect that changes over time depends on it): in a new session from
+	-- here, just after the settings; in a reopened one from its first cycle,
+	-- which comes after the plug-in's state was restored.
+	source:to_insert ():plugin (0):to_luaproc ():shmem ():atomic_set_int (0, 1)
 	if mode == "save" then
 		-- A cycle or two first: the plug-in's own state then holds the settings.
 		ARDOUR.LuaAPI.usleep (200000)
@@ -126,12 +131,7 @@ if plugin and not plugin:isnil () then
 	end
 end
 
--- The probe counts the silence the plug-in runs before the export starts (an
--- effect that changes over time depends on it): in a new session from here,
--- after the settings; in a reopened one from its first cycle, which comes
--- after the plug-in's state was restored.
 local shm = source:to_insert ():plugin (0):to_luaproc ():shmem ()
-if mode ~= "reopen" then shm:atomic_set_int (0, 1) end
 
 local export = Session:simple_export ()
 if not export:set_preset (os.getenv ("PROBE_PRESET")) then fail ("the float WAV export preset was not found") end
