@@ -22,14 +22,22 @@ extern "C" __attribute__((visibility("default"))) int XSync(Display* display, Bo
 
 namespace {
 
+// Each test: an Xvfb of its own and the probe plug-in made on it.
+class EditorWindow : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        server = editorview::XServer::startXvfb(error);
+        ASSERT_TRUE(server) << error;
+        ASSERT_TRUE(p.create());
+    }
+    std::unique_ptr<editorview::XServer> server;
+    LoadedPlugin p{PLUGIN_PATH_GuiProbe};  // closed before its server
+};
+
 // An open editor idled while nothing happens makes no round trip to the X
 // server: a host idles it tens of times a second for as long as it is open.
-TEST(EditorWindow, IdleWithNothingToDoWaitsForNoAnswer) {
-    std::string error;
-    auto server = editorview::XServer::startXvfb(error);
-    ASSERT_TRUE(server) << error;
-    LoadedPlugin p(PLUGIN_PATH_GuiProbe);
-    ASSERT_TRUE(p.create());
+TEST_F(EditorWindow, IdleWithNothingToDoWaitsForNoAnswer) {
     editorview::HostWindow window(200, 120, "probe");
     ASSERT_TRUE(window.ok());
     ASSERT_EQ(p.plugin->dispatch(effEditOpen, 0, 0, window.parentHandle()), 1);
@@ -47,12 +55,7 @@ TEST(EditorWindow, IdleWithNothingToDoWaitsForNoAnswer) {
     p.plugin->dispatch(effEditClose);
 }
 
-TEST(EditorWindow, SyntheticDragInARealWindowReachesTheHost) {
-    std::string error;
-    auto server = editorview::XServer::startXvfb(error);
-    ASSERT_TRUE(server) << error;
-    LoadedPlugin p(PLUGIN_PATH_GuiProbe);
-    ASSERT_TRUE(p.create());
+TEST_F(EditorWindow, SyntheticDragInARealWindowReachesTheHost) {
     editorview::HostWindow window(200, 120, "probe");
     ASSERT_TRUE(window.ok());
     ASSERT_EQ(p.plugin->dispatch(effEditOpen, 0, 0, window.parentHandle()), 1);
@@ -98,23 +101,13 @@ TEST(EditorWindow, SyntheticDragInARealWindowReachesTheHost) {
     p.plugin->dispatch(effEditClose);
 }
 
-TEST(EditorWindow, ABadParentWindowLeavesTheEditorOffscreen) {
-    std::string error;
-    auto server = editorview::XServer::startXvfb(error);
-    ASSERT_TRUE(server) << error;
-    LoadedPlugin p(PLUGIN_PATH_GuiProbe);
-    ASSERT_TRUE(p.create());
+TEST_F(EditorWindow, ABadParentWindowLeavesTheEditorOffscreen) {
     EXPECT_EQ(p.plugin->dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(uintptr_t{0x7fffff0})), 1);
     p.plugin->dispatch(effEditIdle);
     p.plugin->dispatch(effEditClose);
 }
 
-TEST(EditorWindow, HostDestroyingItsWindowBeforeCloseIsSurvived) {
-    std::string error;
-    auto server = editorview::XServer::startXvfb(error);
-    ASSERT_TRUE(server) << error;
-    LoadedPlugin p(PLUGIN_PATH_GuiProbe);
-    ASSERT_TRUE(p.create());
+TEST_F(EditorWindow, HostDestroyingItsWindowBeforeCloseIsSurvived) {
     editorview::HostWindow window(200, 120, "probe");
     ASSERT_TRUE(window.ok());
     ASSERT_EQ(p.plugin->dispatch(effEditOpen, 0, 0, window.parentHandle()), 1);
