@@ -63,9 +63,9 @@ function(add_vst_plugin name)
       add_dependencies(${ns}_effect ${ns}_bitmaps)
       set(bitmap_lookup "
 namespace ${ns}::bitmaps {
-const gui::BitmapResource* findResource(long id);
+const gui::BitmapResource* findResource(long id, int scale);
 }
-const gui::BitmapResource* gui::findBitmapResource(long id) { return ${ns}::bitmaps::findResource(id); }
+const gui::BitmapResource* gui::findBitmapResource(long id, int scale) { return ${ns}::bitmaps::findResource(id, scale); }
 ")
     endif()
     file(CONFIGURE OUTPUT ${entry} CONTENT "// Written by the build: the entry of ${name}, handing over to its own names.
@@ -212,9 +212,9 @@ function(add_lv2_ui name ns description)
 AEffGUIEditor* lv2UiEditor(AudioEffect* effect) { return PanelEditor::attach<${ns}::Editor>(effect); }
 
 namespace ${ns}::bitmaps {
-const gui::BitmapResource* findResource(long id);
+const gui::BitmapResource* findResource(long id, int scale);
 }
-const gui::BitmapResource* gui::findBitmapResource(long id) { return ${ns}::bitmaps::findResource(id); }
+const gui::BitmapResource* gui::findBitmapResource(long id, int scale) { return ${ns}::bitmaps::findResource(id, scale); }
 ")
   add_library(${name}_lv2_ui MODULE ${lv2}/ui.cpp ${lv2}/ui_effect.cpp ${PROJECT_SOURCE_DIR}/host/module.cpp
     ${description} ${glue} $<TARGET_OBJECTS:${ns}_bitmaps>)

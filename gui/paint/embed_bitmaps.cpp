@@ -80,14 +80,14 @@ int main(int argc, char** argv) {
     }
     out << "const gui::BitmapResource table[] = {\n";
     for (const Entry& e : entries)
-        out << "    {" << e.id << ", bitmap" << e.id << ", sizeof bitmap" << e.id << "},\n";
+        out << "    {" << e.id << ", 1, bitmap" << e.id << ", sizeof bitmap" << e.id << "},\n";
     const std::string lookup =
-        argc == 5 ? "namespace " + std::string(argv[4]) + "::bitmaps {\nconst gui::BitmapResource* findResource(long id);\n}\n"
-                        "const gui::BitmapResource* " + argv[4] + "::bitmaps::findResource(long id) {\n"
-                  : std::string("const gui::BitmapResource* gui::findBitmapResource(long id) {\n");
+        argc == 5 ? "namespace " + std::string(argv[4]) + "::bitmaps {\nconst gui::BitmapResource* findResource(long id, int scale);\n}\n"
+                        "const gui::BitmapResource* " + argv[4] + "::bitmaps::findResource(long id, int scale) {\n"
+                  : std::string("const gui::BitmapResource* gui::findBitmapResource(long id, int scale) {\n");
     out << "};\n}  // namespace\n\n"
         << lookup
-        << "    for (const auto& r : table)\n        if (r.id == id) return &r;\n"
+        << "    for (const auto& r : table)\n        if (r.id == id && r.scale == scale) return &r;\n"
         << "    return nullptr;\n}\n";
     std::ofstream file(argv[3]);
     file << out.str();

@@ -111,7 +111,7 @@ struct Table {
         for (std::size_t i = 0; i < files.size(); ++i) resources[i].png = files[i].data();
     }
     void add(long id, std::vector<unsigned char> bytes) {
-        resources.push_back({id, nullptr, bytes.size()});
+        resources.push_back({id, 1, nullptr, bytes.size()});
         files.push_back(std::move(bytes));
     }
 };
@@ -123,9 +123,9 @@ const Table& table() {
 
 }  // namespace
 
-const gui::BitmapResource* gui::findBitmapResource(long id) {
+const gui::BitmapResource* gui::findBitmapResource(long id, int scale) {
     for (const gui::BitmapResource& r : table().resources)
-        if (r.id == id) return &r;
+        if (r.id == id && r.scale == scale) return &r;
     return nullptr;
 }
 

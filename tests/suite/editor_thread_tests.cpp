@@ -38,15 +38,15 @@
 
 namespace {
 
-using Lookup = const gui::BitmapResource* (*)(long);
+using Lookup = const gui::BitmapResource* (*)(long, int);
 // The pictures of the row under test: every plug-in's table is linked into
 // this program, each under its own name.
 Lookup currentBitmaps = nullptr;
 
 }  // namespace
 
-const gui::BitmapResource* gui::findBitmapResource(long id) {
-    return currentBitmaps ? currentBitmaps(id) : nullptr;
+const gui::BitmapResource* gui::findBitmapResource(long id, int scale) {
+    return currentBitmaps ? currentBitmaps(id, scale) : nullptr;
 }
 
 namespace {
