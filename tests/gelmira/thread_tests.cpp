@@ -2,6 +2,7 @@
 // one whole set of designs, never a mix of old and new.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <memory>
@@ -15,13 +16,34 @@ using namespace gelmiratest;
 
 namespace {
 
+// Two sets that differ in every stage's numerator and in the mix but share
+// every stage's poles. Flipping between designs with different poles at the
+// writer's pace can itself make the chain grow without bound (a resonance
+// switched at some rates pumps energy in), and a chain run away restarts
+// from silence, which no replay of the two sets reproduces. With the poles
+// shared, any pattern of flips stays bounded, and a torn set still gives a
+// sample that matches neither.
+std::array<ChainSettings, 2> twoSetsSharingPoles() {
+    std::array<ChainSettings, 2> sets{makeSettings(100.0f, 0.0f, 1.0f, 4000.0f, 30.0f),
+                                      ChainSettings()};
+    sets[1] = sets[0];
+    for (int k = 0; k < ChainSettings::kStages; ++k) {
+        StageCoefficients& c = sets[1].stages[k];
+        const float scale = 0.995f - 0.001f * static_cast<float>(k % 7);
+        c.b0 *= scale;
+        c.b1 *= scale;
+        c.b2 *= scale;
+    }
+    sets[1].mix = 0.6f;
+    return sets;
+}
+
 // A writer flips the chain between two whole sets while the audio thread
 // runs blocks. Replaying the input through the units, each output sample
 // must be the one its set before, or the other set from that sample on,
 // gives: a torn or late set matches neither. Each kernel in turn.
 void everySampleUsesOneWholeSet(dsp::Kernel kernel) {
-    const ChainSettings sets[2] = {makeSettings(100.0f, 0.0f, 1.0f, 4000.0f, 30.0f),
-                                   makeSettings(120.0f, 2.0f, 0.6f, 9000.0f, 90.0f)};
+    const std::array<ChainSettings, 2> sets = twoSetsSharingPoles();
     auto chain = std::make_unique<FilterChain>(ChainSettings(), kernel);
     auto publish = [&](int which) {
         chain->change([&](ChainSettings& v) {
@@ -43,9 +65,14 @@ void everySampleUsesOneWholeSet(dsp::Kernel kernel) {
             std::this_thread::yield();
         }
     });
+    // The writer has published before the second block and again by the
+    // middle one, however the threads are scheduled, so the sets do change.
+    int afterFirst = 0;
     for (int at = 0; at < frames; at += block) {
         chain->process(inL.data() + at, inR.data() + at, outL.data() + at, outR.data() + at, block);
         while (at == 0 && published.load() < 3) std::this_thread::yield();
+        if (at == 0) afterFirst = published.load();
+        while (at == frames / 2 && published.load() < afterFirst + 2) std::this_thread::yield();
     }
     done = true;
     writer.join();
