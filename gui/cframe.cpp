@@ -129,7 +129,9 @@ void CFrame::drawRegion(const CRect& dirtyRegion) {
     cairo_rectangle(backCairo, device.left, device.top, device.width(), device.height());
     cairo_clip(backCairo);
     if (scale != 1.0) cairo_scale(backCairo, scale, scale);
-    if (background) background->draw(context.get(), region, CPoint(region.left, region.top));
+    // The whole picture under the clip: at a scale between painted sets it is
+    // filtered as one, so a partial redraw matches a full one.
+    if (background) background->draw(context.get(), CRect(0, 0, size.width(), size.height()));
     else context->fillRect(region, kBlackCColor);
     for (CView* view : views) {
         if (!view->getViewSize().intersects(region)) continue;

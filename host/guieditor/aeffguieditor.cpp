@@ -62,6 +62,12 @@ void AEffGUIEditor::setContentScale(double scale) {
     if (frame) frame->setScale(contentScale);
 }
 
+bool AEffGUIEditor::setContentScaleHint(float scale) {
+    if (!std::isfinite(scale) || scale <= 0.0f) return false;
+    setContentScale(scale);
+    return true;
+}
+
 double AEffGUIEditor::getContentScale() const {
     if (contentScale == 0.0) contentScale = gui::wholeDisplayScale(gui::displayScale(nullptr));
     return contentScale;

@@ -44,6 +44,8 @@ public:
     bool onWheel(float distance) override;
     // 0 circular, 1 relative circular, 2 linear; one value for the library.
     bool setKnobMode(VstInt32 mode) override;
+    // setContentScale; true when scale is finite and positive.
+    bool setContentScaleHint(float scale) override;
 
     // Gesture brackets from the frame: audioMasterBeginEdit / EndEdit with the index.
     void beginEdit(long index) override;
