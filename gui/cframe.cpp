@@ -95,8 +95,25 @@ CView* CFrame::getView(int index) const {
     return index >= 0 && index < getNbViews() ? views[index] : nullptr;
 }
 
+namespace {
+
+// At a scale that makes the panel a fraction of a pixel short of the device
+// size, the last row and column are only partly covered: they start black,
+// so that every redraw of them gives the same pixel.
+void groundEdges(CDrawContext* target, double scale) {
+    if (scale == std::floor(scale)) return;
+    cairo_t* cr = target->cairo();
+    cairo_save(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+}  // namespace
+
 void CFrame::draw(CDrawContext* target) {
     const CRect whole(0, 0, size.width(), size.height());
+    groundEdges(target, scale);
     if (background) background->draw(target, whole);
     else target->fillRect(whole, kBlackCColor);
     for (CView* view : views) {
@@ -129,6 +146,7 @@ void CFrame::drawRegion(const CRect& dirtyRegion) {
     cairo_rectangle(backCairo, device.left, device.top, device.width(), device.height());
     cairo_clip(backCairo);
     if (scale != 1.0) cairo_scale(backCairo, scale, scale);
+    groundEdges(context.get(), scale);
     // The whole picture under the clip: at a scale between painted sets it is
     // filtered as one, so a partial redraw matches a full one.
     if (background) background->draw(context.get(), CRect(0, 0, size.width(), size.height()));
