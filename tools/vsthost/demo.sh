@@ -60,15 +60,21 @@ while IFS=$'\t' read -r name library source; do
   "$tool" response "$plugin" --png "$out/$name-response.png" --csv "$out/$name-response.csv" \
     "${settings[@]}" --quiet &&
     written+=("$out/$name-response.png" "$out/$name-response.csv") || failed+=("$name (response)")
-  # The editor as a host shows it (on DISPLAY's server, else an Xvfb of its own).
+  # The editor as a host shows it (on DISPLAY's server, else an Xvfb of its
+  # own). A plug-in without an editor, or one that draws at 1 only, is noted.
   if [[ -x "$snapshot" ]]; then
     for scale in 1 2; do
       picture=$out/$name-editor-${scale}x.png
-      "$snapshot" --scale "$scale" "$plugin" "$picture" >/dev/null &&
-        written+=("$picture") || failed+=("$name (editor at ${scale}x)")
+      "$snapshot" --scale "$scale" "$plugin" "$picture" >/dev/null 2>"$out/.snapshot-errors"
+      case $? in
+        0) written+=("$picture") ;;
+        3) echo "--- no editor picture at ${scale}x: $(tail -n 1 "$out/.snapshot-errors")" ;;
+        *) cat "$out/.snapshot-errors" >&2; failed+=("$name (editor at ${scale}x)") ;;
+      esac
+      rm -f "$out/.snapshot-errors"
     done
   else
-    failed+=("$name (editor: $snapshot is not built)")
+    echo "--- no editor pictures: $snapshot is not built"
   fi
 done < "$list"
 
