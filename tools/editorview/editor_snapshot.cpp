@@ -9,6 +9,10 @@
 // gets it as the content-scale hint of its vendor-specific call. With
 // --expect it then compares the picture with the reference, pixel by pixel,
 // and fails on any difference.
+//
+// Exits 0 with the picture written, 2 on a usage error, 3 when the plug-in has
+// no editor or its editor does not draw at the scale asked, 1 on any other
+// failure.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -17,6 +21,7 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -74,6 +79,10 @@ bool samePixels(cairo_surface_t* picture, const char* path) {
     return same;
 }
 
+// Errors that say the plug-in has nothing to show at this scale, not that something failed.
+const char* const kNoEditor = "the plug-in has no editor";
+const char* const kNoScale = "the editor does not take a content scale";
+
 struct Setting {
     int index;
     float value;
@@ -110,12 +119,12 @@ cairo_surface_t* snapshotVst2(const char* path, const std::vector<Setting>& sett
     if (!plugin->dispatch(effVendorSpecific, fourCharCode('P', 'r', 'e', 'S'), fourCharCode('A', 'e', 'C', 's'),
                           nullptr, static_cast<float>(scale)) &&
         scale != 1.0) {
-        error = "the editor does not take a content scale";
+        error = kNoScale;
         return nullptr;
     }
     auto rect = plugin->editorRect();
     if (!(plugin->effect()->flags & effFlagsHasEditor) || !rect) {
-        error = "the plug-in has no editor";
+        error = kNoEditor;
         return nullptr;
     }
     std::unique_ptr<editorview::XServer> server;
@@ -157,12 +166,16 @@ cairo_surface_t* snapshotVst3(const char* path, const std::vector<Setting>& sett
     // as hosts give it), for the window.
     auto view = v3::Ref<v3::IPlugView>::adopt(instance->controller()->createView(v3::kEditorViewType));
     if (!view) {
-        error = "the plug-in has no editor view";
+        error = kNoEditor;
         return nullptr;
     }
-    if (auto scaling = v3::Ref<v3::IPlugViewContentScaleSupport>::query(view.get());
-        !scaling || scaling->setContentScaleFactor(static_cast<float>(scale)) != v3::kResultTrue) {
-        error = "the view does not take a content scale";
+    // Views of ours take the scale, 1 included (so that the display's own
+    // does not count); a view that takes none shows only at 1.
+    bool scaled = false;
+    if (auto scaling = v3::Ref<v3::IPlugViewContentScaleSupport>::query(view.get()))
+        scaled = scaling->setContentScaleFactor(static_cast<float>(scale)) == v3::kResultTrue;
+    if (!scaled && scale != 1.0) {
+        error = kNoScale;
         return nullptr;
     }
     v3::ViewRect size{};
@@ -175,7 +188,7 @@ cairo_surface_t* snapshotVst3(const char* path, const std::vector<Setting>& sett
     auto window = openWindow(size.getWidth(), size.getHeight(), server, error);
     if (!window) return nullptr;
     auto attached = v3::AttachedView::open(instance->controller(), window->parentHandle(), error,
-                                           static_cast<float>(scale));
+                                           scaled ? std::optional<float>(static_cast<float>(scale)) : std::nullopt);
     if (!attached) return nullptr;
     for (int i = 0; i < 10; ++i) {
         attached->runFor(20);
@@ -230,7 +243,7 @@ int main(int argc, char** argv) {
                                  : snapshotVst2(pluginPath, settings, scale, error);
     if (!image) {
         std::cerr << "editor_snapshot: " << (error.empty() ? "no picture" : error) << "\n";
-        return 1;
+        return error == kNoEditor || error == kNoScale ? 3 : 1;
     }
     const int w = cairo_image_surface_get_width(image), h = cairo_image_surface_get_height(image);
     if (cairo_surface_write_to_png(image, outPath) != CAIRO_STATUS_SUCCESS) {
