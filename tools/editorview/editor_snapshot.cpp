@@ -21,6 +21,7 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -161,23 +162,32 @@ cairo_surface_t* snapshotVst3(const char* path, const std::vector<Setting>& sett
     }
     for (const Setting& s : settings) instance->setParameter(static_cast<v3::ParamID>(s.index), s.value);
     instance->process(static_cast<float**>(nullptr), nullptr, 0);
+    // The view's size at the content scale (given before the size is asked,
+    // as hosts give it), for the window.
     auto view = v3::Ref<v3::IPlugView>::adopt(instance->controller()->createView(v3::kEditorViewType));
-    // The view's content scale: set here, before its size is asked, once the
-    // host side passes IPlugViewContentScaleSupport's hint.
-    if (scale != 1.0) {
+    if (!view) {
+        error = kNoEditor;
+        return nullptr;
+    }
+    // A view without the interface draws at 1 only.
+    auto scaling = v3::Ref<v3::IPlugViewContentScaleSupport>::query(view.get());
+    const bool scales = scaling.get() != nullptr;
+    if (scales ? scaling->setContentScaleFactor(static_cast<float>(scale)) != v3::kResultTrue : scale != 1.0) {
         error = kNoScale;
         return nullptr;
     }
+    scaling.reset();
     v3::ViewRect size{};
-    if (!view || view->getSize(&size) != v3::kResultOk) {
-        error = "the plug-in has no editor view";
+    if (view->getSize(&size) != v3::kResultOk) {
+        error = "the view tells no size";
         return nullptr;
     }
     view.reset();
     std::unique_ptr<editorview::XServer> server;
     auto window = openWindow(size.getWidth(), size.getHeight(), server, error);
     if (!window) return nullptr;
-    auto attached = v3::AttachedView::open(instance->controller(), window->parentHandle(), error);
+    auto attached = v3::AttachedView::open(instance->controller(), window->parentHandle(), error,
+                                           scales ? std::optional<float>(static_cast<float>(scale)) : std::nullopt);
     if (!attached) return nullptr;
     for (int i = 0; i < 10; ++i) {
         attached->runFor(20);
