@@ -169,15 +169,14 @@ cairo_surface_t* snapshotVst3(const char* path, const std::vector<Setting>& sett
         error = kNoEditor;
         return nullptr;
     }
-    // Views of ours take the scale, 1 included (so that the display's own
-    // does not count); a view that takes none shows only at 1.
-    bool scaled = false;
-    if (auto scaling = v3::Ref<v3::IPlugViewContentScaleSupport>::query(view.get()))
-        scaled = scaling->setContentScaleFactor(static_cast<float>(scale)) == v3::kResultTrue;
-    if (!scaled && scale != 1.0) {
+    // A view without the interface draws at 1 only.
+    auto scaling = v3::Ref<v3::IPlugViewContentScaleSupport>::query(view.get());
+    const bool scales = scaling.get() != nullptr;
+    if (scales ? scaling->setContentScaleFactor(static_cast<float>(scale)) != v3::kResultTrue : scale != 1.0) {
         error = kNoScale;
         return nullptr;
     }
+    scaling.reset();
     v3::ViewRect size{};
     if (view->getSize(&size) != v3::kResultOk) {
         error = "the view tells no size";
@@ -188,7 +187,7 @@ cairo_surface_t* snapshotVst3(const char* path, const std::vector<Setting>& sett
     auto window = openWindow(size.getWidth(), size.getHeight(), server, error);
     if (!window) return nullptr;
     auto attached = v3::AttachedView::open(instance->controller(), window->parentHandle(), error,
-                                           scaled ? std::optional<float>(static_cast<float>(scale)) : std::nullopt);
+                                           scales ? std::optional<float>(static_cast<float>(scale)) : std::nullopt);
     if (!attached) return nullptr;
     for (int i = 0; i < 10; ++i) {
         attached->runFor(20);
