@@ -18,7 +18,6 @@ public:
     explicit Setting(const std::string& dpi) : display(XOpenDisplay(nullptr)) {
         if (!display) return;
         const Window root = DefaultRootWindow(display);
-        property = XInternAtom(display, "RESOURCE_MANAGER", False);
         Atom type = 0;
         int format = 0;
         unsigned long count = 0, after = 0;
@@ -51,7 +50,7 @@ public:
 
 private:
     Display* display;
-    Atom property = 0;
+    static constexpr Atom property = XA_RESOURCE_MANAGER;
     std::string previous;
     bool hadPrevious = false;
 };
