@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <span>
 #include <sstream>
 #include <string>
@@ -192,9 +193,16 @@ bool sameFrame(const Image& strip, int frameHeight, int i, int j) {
 
 struct PaintedSets : ::testing::TestWithParam<Library> {
     std::vector<Listed> listed = readList(GetParam().list);
-    Image picture(long id, int scale) {
-        const gui::BitmapResource* r = GetParam().find(id, scale);
-        return r ? decode(r) : Image{};
+    std::map<std::pair<long, int>, Image> decoded;
+    // The picture of that id at that scale, decoded once a test; empty if none.
+    const Image& picture(long id, int scale) {
+        const auto key = std::make_pair(id, scale);
+        auto it = decoded.find(key);
+        if (it == decoded.end()) {
+            const gui::BitmapResource* r = GetParam().find(id, scale);
+            it = decoded.emplace(key, r ? decode(r) : Image{}).first;
+        }
+        return it->second;
     }
 };
 
@@ -213,7 +221,7 @@ TEST_P(PaintedSets, EveryPictureAtEveryScaleIsThereAtThatMultipleOfItsSize) {
             const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
             ASSERT_EQ(r->size, bytes.size());
             EXPECT_EQ(std::memcmp(r->png, bytes.data(), bytes.size()), 0);
-            const Image image = decode(r);
+            const Image& image = picture(e.id, scale);
             EXPECT_EQ(image.width, e.width * scale);
             EXPECT_EQ(image.height, e.height * scale);
         }
@@ -239,7 +247,7 @@ struct PaintedPanels : PaintedSets {};
 // of a neighbouring inset may run along the knob's edge under the picture.)
 TEST_P(PaintedPanels, StripFramesAreDistinctAndKnobsSitOnThePanel) {
     for (int scale : kScales) {
-        const Image background = picture(kBackground, scale);
+        const Image& background = picture(kBackground, scale);
         ASSERT_GT(background.width, 0);
         for (const ControlSpec& c : GetParam().panel) {
             const bool knob = c.kind == ControlKind::animKnob;
@@ -247,7 +255,7 @@ TEST_P(PaintedPanels, StripFramesAreDistinctAndKnobsSitOnThePanel) {
             if (!knob && !twoStates) continue;
             SCOPED_TRACE("control " + std::to_string(c.tag) + " (picture " + std::to_string(c.bitmap) +
                          ") at " + std::to_string(scale));
-            const Image strip = picture(c.bitmap, scale);
+            const Image& strip = picture(c.bitmap, scale);
             ASSERT_GT(strip.height, 0);
             const int frames = knob ? c.subPixmaps : 2;
             const int frameHeight = strip.height / frames;
@@ -284,7 +292,7 @@ TEST_P(PaintedPanels, HandlesKeepWhiteOutOfTheirFaceAndInTheirCorners) {
     for (long id : handles)
         for (int scale : kScales) {
             SCOPED_TRACE("picture " + std::to_string(id) + " at " + std::to_string(scale));
-            const Image h = picture(id, scale);
+            const Image& h = picture(id, scale);
             ASSERT_GT(h.width, 0);
             const int inset = 3 * scale;  // clear of the rounded corners
             for (int y = inset; y < h.height - inset; ++y)
@@ -310,11 +318,11 @@ TEST_P(PaintedSets, FinerSetsAreTheSameDesignPaintedFiner) {
     for (const ControlSpec& c : GetParam().panel)
         if (c.kind == ControlKind::animKnob) detailed.push_back(c.bitmap);
     for (const Listed& e : listed) {
-        const Image base = picture(e.id, 1);
+        const Image& base = picture(e.id, 1);
         ASSERT_GT(base.width, 0) << e.file;
         for (int scale : {2, 3}) {
             SCOPED_TRACE(e.file + " at " + std::to_string(scale));
-            const Image fine = picture(e.id, scale);
+            const Image& fine = picture(e.id, scale);
             ASSERT_EQ(fine.width, base.width * scale);
             const Difference d = compare(blockMeans(fine, scale), base);
             EXPECT_LT(d.mean, 6.0);
