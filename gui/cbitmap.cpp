@@ -1,5 +1,7 @@
 #include "cbitmap.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -30,8 +32,15 @@ cairo_surface_t* viewOf(cairo_surface_t* image) {
         cairo_image_surface_get_stride(image));
 }
 
-void paint(CDrawContext* context, cairo_surface_t* source, const CRect& dest, CPoint offset) {
-    if (!context || !source || dest.isEmpty()) return;
+// Draws the picture source, painted at setScale device pixels a panel unit,
+// placed with its top left corner at origin (panel units), clipped to dest.
+// At the context's own scale the set's pixels are copied one to one, never
+// filtered; at any other, only the part of the picture under dest is
+// filtered, its edges repeated outwards, so that pixels beside it never show.
+void paint(CDrawContext* context, cairo_surface_t* source, int setScale, const CRect& dest,
+           CPoint origin, int width, int height) {
+    const CRect placed(origin.x, origin.y, origin.x + width, origin.y + height);
+    if (!placed.intersects(dest)) return;
     cairo_surface_t* view = viewOf(source);
     if (cairo_surface_status(view) != CAIRO_STATUS_SUCCESS) {  // no memory: draw nothing, keep
         cairo_surface_destroy(view);                          // the context usable
@@ -39,11 +48,58 @@ void paint(CDrawContext* context, cairo_surface_t* source, const CRect& dest, CP
     }
     cairo_t* cr = context->cairo();
     cairo_save(cr);
-    cairo_rectangle(cr, dest.left, dest.top, dest.width(), dest.height());
-    cairo_clip(cr);
-    cairo_set_source_surface(cr, view, dest.left - offset.x, dest.top - offset.y);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-    cairo_paint(cr);
+    if (static_cast<double>(setScale) == context->getScale()) {
+        cairo_rectangle(cr, dest.left, dest.top, dest.width(), dest.height());
+        cairo_clip(cr);
+        cairo_set_source_surface(cr, view, origin.x, origin.y);
+        cairo_pattern_t* pattern = cairo_get_source(cr);
+        if (setScale != 1) {
+            cairo_matrix_t m;
+            cairo_matrix_init_scale(&m, setScale, setScale);
+            cairo_matrix_translate(&m, -origin.x, -origin.y);
+            cairo_pattern_set_matrix(pattern, &m);
+        }
+        cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+        cairo_paint(cr);
+    } else {
+        // Filtered once into device pixels of its own, then copied: the
+        // result of a pixel never depends on what else this redraw covers.
+        const double scale = context->getScale();
+        const CRect shown(std::max(dest.left, placed.left), std::max(dest.top, placed.top),
+                          std::min(dest.right, placed.right), std::min(dest.bottom, placed.bottom));
+        const int left = static_cast<int>(std::floor(shown.left * scale));
+        const int top = static_cast<int>(std::floor(shown.top * scale));
+        const int w = static_cast<int>(std::ceil(shown.right * scale)) - left;
+        const int h = static_cast<int>(std::ceil(shown.bottom * scale)) - top;
+        cairo_surface_t* part = cairo_surface_create_for_rectangle(
+            view, (shown.left - origin.x) * setScale, (shown.top - origin.y) * setScale,
+            shown.width() * setScale, shown.height() * setScale);
+        cairo_surface_t* scaled = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        cairo_t* painter = cairo_create(scaled);
+        cairo_set_operator(painter, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(painter, part, 0, 0);
+        cairo_pattern_t* pattern = cairo_get_source(painter);
+        // Device pixel (x, y) of scaled shows picture pixel ((x + left) / scale - shown.left) * setScale.
+        cairo_matrix_t m;
+        cairo_matrix_init_scale(&m, setScale / scale, setScale / scale);
+        cairo_matrix_translate(&m, left - shown.left * scale, top - shown.top * scale);
+        cairo_pattern_set_matrix(pattern, &m);
+        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+        cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+        cairo_paint(painter);
+        cairo_destroy(painter);
+        cairo_surface_destroy(part);
+        cairo_surface_flush(scaled);
+        if (cairo_surface_status(scaled) == CAIRO_STATUS_SUCCESS) {
+            cairo_rectangle(cr, shown.left, shown.top, shown.width(), shown.height());
+            cairo_clip(cr);
+            cairo_scale(cr, 1.0 / scale, 1.0 / scale);  // device pixels of the context
+            cairo_set_source_surface(cr, scaled, left, top);
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+            cairo_paint(cr);
+        }
+        cairo_surface_destroy(scaled);
+    }
     cairo_restore(cr);
     cairo_surface_destroy(view);
 }
@@ -56,28 +112,37 @@ cairo_status_t readPng(void* closure, unsigned char* out, unsigned int length) {
     return CAIRO_STATUS_SUCCESS;
 }
 
-}  // namespace
-
-CBitmap::CBitmap(long resourceId) : resourceId(resourceId) {
-    keepGraphicsLibrariesLoaded();
-    const gui::BitmapResource* resource = gui::findBitmapResource(resourceId);
-    if (!resource) return;
+// The PNG resource decoded, or null when it does not decode.
+cairo_surface_t* decode(const gui::BitmapResource* resource) {
+    if (!resource) return nullptr;
     decodes.fetch_add(1, std::memory_order_relaxed);
     PngReader reader{resource->png, resource->size, 0};
     cairo_surface_t* image = cairo_image_surface_create_from_png_stream(readPng, &reader);
     if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(image);
-        return;
+        return nullptr;
     }
     cairo_surface_flush(image);
-    surface = image;
-    width = cairo_image_surface_get_width(image);
-    height = cairo_image_surface_get_height(image);
+    return image;
+}
+
+}  // namespace
+
+CBitmap::CBitmap(long resourceId) : resourceId(resourceId) {
+    keepGraphicsLibrariesLoaded();
+    std::call_once(sets[0].decoded, [this] {
+        sets[0].surface = decode(gui::findBitmapResource(this->resourceId, 1));
+    });
+    if (!sets[0].surface) return;
+    width = cairo_image_surface_get_width(sets[0].surface);
+    height = cairo_image_surface_get_height(sets[0].surface);
 }
 
 CBitmap::~CBitmap() {
-    if (surface) cairo_surface_destroy(surface);
-    if (masked) cairo_surface_destroy(masked);
+    for (Set& set : sets) {
+        if (set.surface) cairo_surface_destroy(set.surface);
+        if (set.masked) cairo_surface_destroy(set.masked);
+    }
 }
 
 long CBitmap::decodeCount() { return decodes.load(std::memory_order_relaxed); }
@@ -90,22 +155,69 @@ void CBitmap::forget() {
     if (references.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
 }
 
+cairo_surface_t* CBitmap::setSurface(int scale) {
+    if (scale < 1 || scale > kPaintedSets || !isLoaded()) return nullptr;
+    Set& set = sets[scale - 1];
+    std::call_once(set.decoded, [&] {
+        cairo_surface_t* image = decode(gui::findBitmapResource(resourceId, scale));
+        // A set whose size is not exactly the scale's is none.
+        if (image && (cairo_image_surface_get_width(image) != width * scale ||
+                      cairo_image_surface_get_height(image) != height * scale)) {
+            cairo_surface_destroy(image);
+            image = nullptr;
+        }
+        set.surface = image;
+    });
+    return set.surface;
+}
+
+int CBitmap::setFor(double scale) {
+    int wanted = scale <= 1.0 || !(scale == scale) ? 1 : scale >= kPaintedSets ? kPaintedSets
+                                                          : static_cast<int>(std::ceil(scale));
+    for (int k = wanted; k <= kPaintedSets; ++k)
+        if (setSurface(k)) return k;
+    for (int k = wanted - 1; k >= 1; --k)
+        if (setSurface(k)) return k;
+    return 0;
+}
+
 void CBitmap::setTransparentColor(const CColor& colour) {
     std::lock_guard<std::mutex> hold(maskLock);
     transparent = colour;
-    // A draw still using the old one holds a reference of its own.
-    if (masked) cairo_surface_destroy(masked);
-    masked = nullptr;
+    // A draw still using an old one holds a reference of its own.
+    for (Set& set : sets) {
+        if (set.masked) cairo_surface_destroy(set.masked);
+        set.masked = nullptr;
+    }
 }
 
 void CBitmap::draw(CDrawContext* context, const CRect& dest, CPoint offset) {
-    paint(context, surface, dest, offset);
+    drawSet(context, dest, offset, false);
 }
 
-cairo_surface_t* CBitmap::maskedSurface() {
+void CBitmap::drawTransparent(CDrawContext* context, const CRect& dest, CPoint offset) {
+    drawSet(context, dest, offset, true);
+}
+
+void CBitmap::drawSet(CDrawContext* context, const CRect& dest, CPoint offset, bool masked) {
+    if (!context || dest.isEmpty() || !isLoaded()) return;
+    const int scale = setFor(context->getScale());
+    if (!scale) return;
+    cairo_surface_t* picture = masked ? maskedSurface(scale) : cairo_surface_reference(setSurface(scale));
+    if (!picture) return;
+    paint(context, picture, scale, dest, CPoint(dest.left - offset.x, dest.top - offset.y), width, height);
+    cairo_surface_destroy(picture);
+}
+
+cairo_surface_t* CBitmap::maskedSurface(int scale) {
+    cairo_surface_t* surface = setSurface(scale);
+    if (!surface) return nullptr;
     std::lock_guard<std::mutex> hold(maskLock);
+    cairo_surface_t*& masked = sets[scale - 1].masked;
     if (!masked) {
-        masked = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        const int w = cairo_image_surface_get_width(surface);
+        const int h = cairo_image_surface_get_height(surface);
+        masked = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
         const int inStride = cairo_image_surface_get_stride(surface);
         const int outStride = cairo_image_surface_get_stride(masked);
         const unsigned char* in = cairo_image_surface_get_data(surface);
@@ -118,10 +230,10 @@ cairo_surface_t* CBitmap::maskedSurface() {
         const uint32_t key = (uint32_t{transparent.red} << 16) | (uint32_t{transparent.green} << 8) |
                              transparent.blue;
         const bool hasAlpha = cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32;
-        for (int y = 0; y < height; ++y) {
+        for (int y = 0; y < h; ++y) {
             auto* src = reinterpret_cast<const uint32_t*>(in + y * inStride);
             auto* dst = reinterpret_cast<uint32_t*>(out + y * outStride);
-            for (int x = 0; x < width; ++x) {
+            for (int x = 0; x < w; ++x) {
                 uint32_t p = src[x];
                 if (!hasAlpha) p |= 0xff000000u;
                 dst[x] = (p & 0x00ffffffu) == key && (p >> 24) == 0xff ? 0u : p;
@@ -130,12 +242,4 @@ cairo_surface_t* CBitmap::maskedSurface() {
         cairo_surface_mark_dirty(masked);
     }
     return cairo_surface_reference(masked);
-}
-
-void CBitmap::drawTransparent(CDrawContext* context, const CRect& dest, CPoint offset) {
-    if (!surface || !context || dest.isEmpty()) return;
-    cairo_surface_t* picture = maskedSurface();
-    if (!picture) return;
-    paint(context, picture, dest, offset);
-    cairo_surface_destroy(picture);
 }

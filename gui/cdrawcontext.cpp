@@ -1,5 +1,7 @@
 #include "cdrawcontext.h"
 
+#include <cmath>
+
 namespace {
 
 struct FontSpec {
@@ -74,7 +76,7 @@ void CDrawContext::drawString(const char* text, const CRect& r, int font, const 
     else if (align == kRightText) x = r.right - 1 - te.x_advance;
     double y = r.top + (r.height() - (fe.ascent + fe.descent)) / 2.0 + fe.ascent;
     setColour(cr, c);
-    cairo_move_to(cr, static_cast<int>(x + 0.5), static_cast<int>(y + 0.5));
+    cairo_move_to(cr, std::trunc(x * scale + 0.5) / scale, std::trunc(y * scale + 0.5) / scale);
     cairo_show_text(cr, text);
     cairo_restore(cr);
 }

@@ -2,6 +2,9 @@
 
 #include <time.h>
 
+#include <cmath>
+
+#include "display_scale.h"
 #include "platformwindow.h"
 #include "residency.h"
 
@@ -11,15 +14,57 @@ int64_t guiMilliseconds() {
     return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-CFrame::CFrame(const CRect& size, void* parentWindow, CEditorInterface* editor)
-    : CView(size), editor(editor) {
+namespace {
+
+// Device pixels for a panel length at scale: round(length x scale), at least 1.
+int deviceLength(int panel, double scale) {
+    const long n = std::lround(static_cast<double>(panel > 0 ? panel : 1) * scale);
+    return n < 1 ? 1 : n > 32767 * 4 ? 32767 * 4 : static_cast<int>(n);
+}
+
+}  // namespace
+
+CFrame::CFrame(const CRect& size, void* parentWindow, CEditorInterface* editor, double scale)
+    : CView(size), editor(editor), scale(gui::clampScale(scale)) {
     keepGraphicsLibrariesLoaded();
-    const int w = size.width() > 0 ? size.width() : 1;
-    const int h = size.height() > 0 ? size.height() : 1;
-    backBuffer = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-    backCairo = cairo_create(backBuffer);
-    context = std::make_unique<CDrawContext>(backCairo);
-    if (parentWindow) window = PlatformWindow::create(this, parentWindow, w, h);
+    makeBackBuffer();
+    if (parentWindow) window = PlatformWindow::create(this, parentWindow, deviceWidth, deviceHeight);
+}
+
+bool CFrame::makeBackBuffer() {
+    deviceWidth = deviceLength(size.width(), scale);
+    deviceHeight = deviceLength(size.height(), scale);
+    cairo_surface_t* buffer = cairo_image_surface_create(CAIRO_FORMAT_RGB24, deviceWidth, deviceHeight);
+    cairo_t* cr = cairo_create(buffer);
+    if (scale != 1.0) cairo_scale(cr, scale, scale);
+    if (backCairo) cairo_destroy(backCairo);
+    if (backBuffer) cairo_surface_destroy(backBuffer);
+    backBuffer = buffer;
+    backCairo = cr;
+    context = std::make_unique<CDrawContext>(backCairo, scale);
+    return cairo_surface_status(buffer) == CAIRO_STATUS_SUCCESS;
+}
+
+void CFrame::setScale(double next) {
+    next = gui::clampScale(next);
+    if (next == scale) return;
+    scale = next;
+    makeBackBuffer();
+    if (window) window->resize(deviceWidth, deviceHeight);
+    dirty = true;
+    redrawDirty();
+}
+
+CRect CFrame::toDevice(const CRect& r) const {
+    if (scale == 1.0) return r;
+    return {static_cast<int>(std::floor(r.left * scale)), static_cast<int>(std::floor(r.top * scale)),
+            static_cast<int>(std::ceil(r.right * scale)), static_cast<int>(std::ceil(r.bottom * scale))};
+}
+
+CPoint CFrame::toPanel(CPoint device) const {
+    if (scale == 1.0) return device;
+    return {static_cast<int>(std::floor((device.x + 0.5) / scale)),
+            static_cast<int>(std::floor((device.y + 0.5) / scale))};
 }
 
 CFrame::~CFrame() {
@@ -50,8 +95,25 @@ CView* CFrame::getView(int index) const {
     return index >= 0 && index < getNbViews() ? views[index] : nullptr;
 }
 
+namespace {
+
+// At a scale that makes the panel a fraction of a pixel short of the device
+// size, the last row and column are only partly covered: they start black,
+// so that every redraw of them gives the same pixel.
+void groundEdges(CDrawContext* target, double scale) {
+    if (scale == std::floor(scale)) return;
+    cairo_t* cr = target->cairo();
+    cairo_save(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+}  // namespace
+
 void CFrame::draw(CDrawContext* target) {
     const CRect whole(0, 0, size.width(), size.height());
+    groundEdges(target, scale);
     if (background) background->draw(target, whole);
     else target->fillRect(whole, kBlackCColor);
     for (CView* view : views) {
@@ -63,16 +125,31 @@ void CFrame::draw(CDrawContext* target) {
 
 void CFrame::drawTo(cairo_surface_t* target) {
     cairo_t* cr = cairo_create(target);
-    CDrawContext targetContext(cr);
+    if (scale != 1.0) cairo_scale(cr, scale, scale);
+    CDrawContext targetContext(cr, scale);
     draw(&targetContext);
     cairo_destroy(cr);
 }
 
-void CFrame::drawRegion(const CRect& region) {
+void CFrame::drawRegion(const CRect& dirtyRegion) {
+    // At a fractional scale the dirty views' edges fall inside device pixels:
+    // the redraw takes the whole pixels they touch, and everything drawn on
+    // any of them, so a pixel comes out as a full redraw would draw it.
+    const CRect device = toDevice(dirtyRegion);
+    const CRect region = scale == 1.0 ? dirtyRegion
+                                      : CRect(static_cast<int>(std::floor(device.left / scale)),
+                                              static_cast<int>(std::floor(device.top / scale)),
+                                              static_cast<int>(std::ceil(device.right / scale)),
+                                              static_cast<int>(std::ceil(device.bottom / scale)));
     cairo_save(backCairo);
-    cairo_rectangle(backCairo, region.left, region.top, region.width(), region.height());
+    cairo_identity_matrix(backCairo);
+    cairo_rectangle(backCairo, device.left, device.top, device.width(), device.height());
     cairo_clip(backCairo);
-    if (background) background->draw(context.get(), region, CPoint(region.left, region.top));
+    if (scale != 1.0) cairo_scale(backCairo, scale, scale);
+    groundEdges(context.get(), scale);
+    // The whole picture under the clip: at a scale between painted sets it is
+    // filtered as one, so a partial redraw matches a full one.
+    if (background) background->draw(context.get(), CRect(0, 0, size.width(), size.height()));
     else context->fillRect(region, kBlackCColor);
     for (CView* view : views) {
         if (!view->getViewSize().intersects(region)) continue;
@@ -93,7 +170,7 @@ void CFrame::redrawDirty() {
         if (view->isDirty()) region = region.unite(view->getViewSize());
     if (region.isEmpty()) return;
     drawRegion(region);
-    if (window) window->show(region);
+    if (window) window->show(toDevice(region));
 }
 
 void CFrame::idle() {

@@ -126,6 +126,15 @@ public:
         XFlush(display);
     }
 
+    void resize(int w, int h) override {
+        width = w;
+        height = h;
+        cairo_xlib_surface_set_size(surface, w, h);
+        if (!alive) return;
+        XErrorTrap trap(display);
+        XResizeWindow(display, window, static_cast<unsigned>(w), static_cast<unsigned>(h));
+    }
+
     unsigned long id() const override { return window; }
     int connection() const override { return ConnectionNumber(display); }
 
@@ -143,7 +152,7 @@ private:
             const int modifiers = buttonsOf(e.state) & (kShift | kControl | kAlt);
             const CPoint where(e.x, e.y);
             if (e.button == 4 || e.button == 5) {
-                frame->onWheel(where, e.button == 4 ? 1.0f : -1.0f, modifiers);
+                frame->onDeviceWheel(where, e.button == 4 ? 1.0f : -1.0f, modifiers);
                 break;
             }
             {
@@ -151,7 +160,7 @@ private:
                 XSetInputFocus(display, window, RevertToParent, CurrentTime);
             }
             const int buttons = buttonBit(e.button) | modifiers;
-            if (frame->onMouseDown(where, buttons) && frame->isTracking() && !grabbed) {
+            if (frame->onDeviceMouseDown(where, buttons) && frame->isTracking() && !grabbed) {
                 XErrorTrap trap(display);
                 grabbed = XGrabPointer(display, window, False,
                                        ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
@@ -163,13 +172,13 @@ private:
             // Only the latest position of a burst matters.
             while (XCheckTypedWindowEvent(display, window, MotionNotify, &event)) {}
             const XMotionEvent& e = event.xmotion;
-            frame->onMouseMoved(CPoint(e.x, e.y), buttonsOf(e.state));
+            frame->onDeviceMouseMoved(CPoint(e.x, e.y), buttonsOf(e.state));
             break;
         }
         case ButtonRelease: {
             const XButtonEvent& e = event.xbutton;
             if (e.button == 4 || e.button == 5) break;
-            frame->onMouseUp(CPoint(e.x, e.y), buttonsOf(e.state) & ~buttonBit(e.button));
+            frame->onDeviceMouseUp(CPoint(e.x, e.y), buttonsOf(e.state) & ~buttonBit(e.button));
             if (grabbed) {
                 XErrorTrap trap(display);
                 XUngrabPointer(display, CurrentTime);

@@ -33,6 +33,9 @@ public:
     virtual bool onKeyUp(VstKeyCode& /*keyCode*/) { return false; }
     virtual bool onWheel(float /*distance*/) { return false; }
     virtual bool setKnobMode(VstInt32 /*mode*/) { return false; }
+    // The host's content scale (device pixels per panel unit). True when the
+    // editor takes it. Default: no scaling.
+    virtual bool setContentScaleHint(float /*scale*/) { return false; }
     // The effect has applied a change of parameter index (any thread): the
     // editor shows the effect's current value. Default: nothing.
     virtual void setParameter(VstInt32 /*index*/, float /*value*/) {}

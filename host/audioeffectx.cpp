@@ -81,6 +81,10 @@ VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
     case effGetVendorVersion:
         return getVendorVersion();
     case effVendorSpecific:
+        // PreSonus's published extension: index 'PreS', value 'AeCs', opt the
+        // content scale the host shows the editor at. The editor's hint.
+        if (index == fourCharCode('P', 'r', 'e', 'S') && value == fourCharCode('A', 'e', 'C', 's'))
+            return asBool(editor && editor->setContentScaleHint(opt));
         return vendorSpecific(index, value, ptr, opt);
     case effCanDo:
         return canDo(text);

@@ -1,13 +1,18 @@
 // The host side of an LV2 UI, for tools and tests: loads a UI library,
 // instantiates its UI for a plug-in in a parent X11 window, offers the
 // features a host embedding an X11 UI offers (ui:parent, ui:resize, ui:touch,
-// ui:idleInterface), records every port write, touch and resize the UI makes,
-// and sends it port values. One thread: the caller's, as a host's UI thread.
+// ui:idleInterface, and on request the options with ui:scaleFactor and the
+// URID map they need), records every port write, touch and resize the UI
+// makes, and sends it port values and new options. One thread: the caller's,
+// as a host's UI thread.
 #pragma once
 
+#include <lv2/options/options.h>
 #include <lv2/ui/ui.h>
+#include <lv2/urid/urid.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +57,9 @@ struct Features {
     bool resize = true;
     bool touch = true;
     bool idleInterface = true;
+    // When set, the options feature (opts:options) holding ui:scaleFactor
+    // with this value (any float, for tests of bad values too), and urid:map.
+    std::optional<float> scaleFactor;
 };
 
 // One instantiated UI.
@@ -79,6 +87,15 @@ public:
     int idle();
     // Idle calls for about ms milliseconds, 5 ms apart.
     void idleFor(int ms);
+    // A new ui:scaleFactor through the UI's options interface (opts:interface),
+    // as a host sends it when the window moves to another screen: the
+    // interface's status, or -1 when the UI offers no such interface.
+    int setScaleFactor(float factor);
+    // The ui:scaleFactor the UI reports through its options interface, or
+    // nothing when it offers no interface or reports none.
+    std::optional<float> scaleFactor();
+    // The URID the host's map gives uri (mapping it when new).
+    LV2_URID urid(const std::string& uri);
 
     const std::vector<PortWrite>& writes() const { return writeLog; }
     const std::vector<Touch>& touches() const { return touchLog; }
@@ -91,11 +108,15 @@ private:
                       const void* buffer);
     static int resize(LV2UI_Feature_Handle handle, int width, int height);
     static void touch(LV2UI_Feature_Handle handle, uint32_t port, bool grabbed);
+    static LV2_URID map(LV2_URID_Map_Handle handle, const char* uri);
 
     const LV2UI_Descriptor* descriptor;
     LV2UI_Handle handle = nullptr;
     LV2UI_Widget widgetHandle = nullptr;
     const LV2UI_Idle_Interface* idleInterface = nullptr;
+    const LV2_Options_Interface* optionsInterface = nullptr;
+    LV2_URID_Map mapFeature{};
+    std::vector<std::string> mapped;  // URID n is mapped[n - 1]
     LV2UI_Resize resizeFeature{};
     LV2UI_Touch touchFeature{};
     std::vector<PortWrite> writeLog;

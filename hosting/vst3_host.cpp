@@ -512,7 +512,8 @@ void PlugFrame::runFor(int ms) {
 // ---------------------------------------------------------------------------
 // AttachedView
 
-std::unique_ptr<AttachedView> AttachedView::open(IEditController* controller, void* parent, std::string& error) {
+std::unique_ptr<AttachedView> AttachedView::open(IEditController* controller, void* parent, std::string& error,
+                                                 std::optional<float> contentScale) {
     if (!controller) {
         error = "no controller";
         return nullptr;
@@ -532,6 +533,10 @@ std::unique_ptr<AttachedView> AttachedView::open(IEditController* controller, vo
         error = "the view does not support X11EmbedWindowID";
         return nullptr;
     }
+    if (contentScale && v->setContentScale(*contentScale) != kResultTrue) {
+        error = "the view does not take the content scale " + std::to_string(*contentScale);
+        return nullptr;
+    }
     if (v->plugView->getSize(&v->rect) != kResultOk) {
         error = "the view tells no size";
         return nullptr;
@@ -542,6 +547,12 @@ std::unique_ptr<AttachedView> AttachedView::open(IEditController* controller, vo
     }
     v->attached = true;
     return v;
+}
+
+tresult AttachedView::setContentScale(float factor) {
+    auto scaling = Ref<IPlugViewContentScaleSupport>::query(plugView.get());
+    if (!scaling) return kNoInterface;
+    return scaling->setContentScaleFactor(factor);
 }
 
 AttachedView::~AttachedView() {

@@ -275,22 +275,31 @@ private:
 };
 
 // A controller's editor view attached to a window of the caller's, as a host
-// attaches one: created as "editor", given a PlugFrame, asked for the X11
-// window type and its size, then attached. Destroying it removes the view,
-// clears its frame and releases it; it must go before its controller. The
-// view is served by the frame's run loop: runFor() on the thread that opened it.
+// attaches one: created as "editor", given a PlugFrame, given the content
+// scale when asked, asked for the X11 window type and its size, then
+// attached. Destroying it removes the view, clears its frame and releases it;
+// it must go before its controller. The view is served by the frame's run
+// loop: runFor() on the thread that opened it.
 class AttachedView {
 public:
-    // parent: an X11 window id as a pointer-sized value. Null with error set
-    // when the controller has no view, refuses X11 or refuses to attach.
-    static std::unique_ptr<AttachedView> open(IEditController* controller, void* parent, std::string& error);
+    // parent: an X11 window id as a pointer-sized value. contentScale, when
+    // given, goes to the view's IPlugViewContentScaleSupport before its size is
+    // asked (1 = 100 %). Null with error set when the controller has no view,
+    // refuses X11, refuses the scale (or takes none) or refuses to attach.
+    static std::unique_ptr<AttachedView> open(IEditController* controller, void* parent, std::string& error,
+                                              std::optional<float> contentScale = std::nullopt);
+    // A scale for the attached view, as a host gives one when its window
+    // moves to another screen: the view's answer, or kNoInterface when it
+    // takes no scale. A view that takes it asks the frame to resize it
+    // (frame().lastResize()).
+    tresult setContentScale(float factor);
     ~AttachedView();
     AttachedView(const AttachedView&) = delete;
     AttachedView& operator=(const AttachedView&) = delete;
 
     IPlugView* view() const { return plugView.get(); }
     PlugFrame& frame() const { return *plugFrame.get(); }
-    // What getSize answered before attaching.
+    // What getSize answered before attaching (after the scale, when given).
     ViewRect size() const { return rect; }
     void runFor(int ms) { plugFrame->runFor(ms); }
 

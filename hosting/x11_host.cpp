@@ -62,7 +62,8 @@ std::unique_ptr<XServer> XServer::startXvfb(std::string& error) {
                 dup2(devnull, 1);
                 dup2(devnull, 2);
             }
-            execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset",
+            // A 4K screen: room for the largest panel at 3x.
+            execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "3840x2160x24", "-nolisten", "tcp", "-noreset",
                    static_cast<char*>(nullptr));
             _exit(127);
         }

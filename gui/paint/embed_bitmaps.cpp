@@ -1,12 +1,16 @@
-// embed_bitmaps <resource list> <picture folder> <output.cpp> [<namespace>]
+// embed_bitmaps <resource list> <output.cpp> [--namespace <ns>] <scale>=<folder>...
 //
-// Writes the resource table of a library: every picture of the list as PNG
-// bytes with its id. Its lookup is gui::findBitmapResource, or, given a
-// namespace, <namespace>::bitmaps::findResource (so tables of several plug-ins
-// can sit in one program; the plug-in's entry file names it the global one).
-// Fails when a picture is missing, is not a PNG, or its size differs from the
-// one the list gives.
-#include <cstdio>
+// Writes the resource table of a library: every picture of the list, in every
+// painted set, as PNG bytes with its id and scale. Each set is a folder of the
+// list's pictures painted at an integer scale (1=<folder> for the panel's own
+// size, 2=<folder> for twice it, ...). Its lookup is gui::findBitmapResource,
+// or, given a namespace, <ns>::bitmaps::findResource (so tables of several
+// plug-ins can sit in one program; the plug-in's entry file names it the
+// global one); it answers the picture of that id at exactly that scale, or
+// null. Fails when a picture is missing, is not a PNG, or is not the list's
+// size times the set's scale.
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -16,31 +20,91 @@
 
 namespace {
 
-struct Entry {
+struct Listed {
     long id;
     std::string file;
-    unsigned width;
+    unsigned width;  // panel units
     unsigned height;
-    std::vector<unsigned char> bytes;
+};
+
+struct Set {
+    int scale;
+    std::string folder;
 };
 
 unsigned bigEndian(const std::vector<unsigned char>& b, std::size_t at) {
     return (unsigned{b[at]} << 24) | (unsigned{b[at + 1]} << 16) | (unsigned{b[at + 2]} << 8) | b[at + 3];
 }
 
+// The bytes as string literals, a line each 100 characters or so: printable
+// characters as they are, the rest as three-digit octal escapes (which never
+// take in a digit after them). Compilers read a literal many times faster
+// than a list of numbers. The array has room for the literal's closing zero.
+void writeLiteral(std::ostream& out, const std::vector<unsigned char>& bytes) {
+    std::string line;
+    for (const unsigned char b : bytes) {
+        if (b >= 32 && b < 127 && b != '"' && b != '\\' && b != '?') {
+            line += static_cast<char>(b);
+        } else {
+            const char escape[5] = {'\\', static_cast<char>('0' + (b >> 6)),
+                                    static_cast<char>('0' + ((b >> 3) & 7)), static_cast<char>('0' + (b & 7)), 0};
+            line += escape;
+        }
+        if (line.size() >= 100) {
+            out << "\n\"" << line << '"';
+            line.clear();
+        }
+    }
+    if (!line.empty() || bytes.empty()) out << "\n\"" << line << '"';
+}
+
+int usage() {
+    std::cerr << "usage: embed_bitmaps <resource list> <output.cpp> [--namespace <ns>] <scale>=<folder>...\n";
+    return 2;
+}
+
+// "<scale>=<folder>" with a scale from 1 to 8.
+bool parseSet(const std::string& arg, Set& set) {
+    const auto equals = arg.find('=');
+    if (equals == std::string::npos || equals == 0 || equals + 1 == arg.size()) return false;
+    const std::string number = arg.substr(0, equals);
+    if (number.find_first_not_of("0123456789") != std::string::npos || number.size() > 1) return false;
+    set.scale = std::atoi(number.c_str());
+    set.folder = arg.substr(equals + 1);
+    return set.scale >= 1 && set.scale <= 8;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4 && argc != 5) {
-        std::cerr << "usage: embed_bitmaps <resource list> <picture folder> <output.cpp> [<namespace>]\n";
-        return 2;
+    if (argc < 4) return usage();
+    const std::string listPath = argv[1], outPath = argv[2];
+    std::string ns;
+    std::vector<Set> sets;
+    for (int i = 3; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--namespace" && i + 1 < argc) {
+            ns = argv[++i];
+            continue;
+        }
+        Set set;
+        if (!parseSet(arg, set)) return usage();
+        for (const Set& s : sets)
+            if (s.scale == set.scale) {
+                std::cerr << "embed_bitmaps: set " << set.scale << " given twice\n";
+                return 2;
+            }
+        sets.push_back(set);
     }
-    std::ifstream list(argv[1]);
+    if (sets.empty()) return usage();
+    std::sort(sets.begin(), sets.end(), [](const Set& a, const Set& b) { return a.scale < b.scale; });
+
+    std::ifstream list(listPath);
     if (!list) {
-        std::cerr << "embed_bitmaps: cannot read " << argv[1] << "\n";
+        std::cerr << "embed_bitmaps: cannot read " << listPath << "\n";
         return 1;
     }
-    std::vector<Entry> entries;
+    std::vector<Listed> listed;
     std::string line;
     int lineNumber = 0;
     while (std::getline(list, line)) {
@@ -48,48 +112,56 @@ int main(int argc, char** argv) {
         const auto hash = line.find('#');
         if (hash != std::string::npos) line.erase(hash);
         std::istringstream fields(line);
-        Entry e{};
+        Listed e{};
         if (!(fields >> e.id)) continue;  // blank or comment line
         if (!(fields >> e.file >> e.width >> e.height)) {
-            std::cerr << argv[1] << ":" << lineNumber << ": expected <id> <file> <width> <height>\n";
+            std::cerr << listPath << ":" << lineNumber << ": expected <id> <file> <width> <height>\n";
             return 1;
         }
-        std::ifstream png(std::string(argv[2]) + "/" + e.file, std::ios::binary);
-        e.bytes.assign(std::istreambuf_iterator<char>(png), std::istreambuf_iterator<char>());
-        static const unsigned char signature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
-        if (e.bytes.size() < 24 || !std::equal(signature, signature + 8, e.bytes.begin())) {
-            std::cerr << "embed_bitmaps: " << e.file << " is missing or not a PNG\n";
-            return 1;
-        }
-        const unsigned w = bigEndian(e.bytes, 16), h = bigEndian(e.bytes, 20);
-        if (w != e.width || h != e.height) {
-            std::cerr << "embed_bitmaps: " << e.file << " is " << w << " x " << h << ", the list says "
-                      << e.width << " x " << e.height << "\n";
-            return 1;
-        }
-        entries.push_back(std::move(e));
+        listed.push_back(e);
     }
+
     std::ostringstream out;
-    out << "// Generated by embed_bitmaps from " << argv[1] << ". Do not edit.\n"
+    out << "// Generated by embed_bitmaps from " << listPath << ". Do not edit.\n"
         << "#include \"gui/resources.h\"\n\nnamespace {\n";
-    for (const Entry& e : entries) {
-        out << "const unsigned char bitmap" << e.id << "[] = {";
-        for (std::size_t i = 0; i < e.bytes.size(); ++i)
-            out << (i % 20 ? "" : "\n") << static_cast<unsigned>(e.bytes[i]) << ",";
-        out << "};\n";
+    std::ostringstream table;
+    for (const Listed& e : listed) {
+        for (const Set& set : sets) {
+            const std::string path = set.folder + "/" + e.file;
+            std::ifstream png(path, std::ios::binary);
+            const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(png)),
+                                                   std::istreambuf_iterator<char>());
+            static const unsigned char signature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+            if (bytes.size() < 24 || !std::equal(signature, signature + 8, bytes.begin())) {
+                std::cerr << "embed_bitmaps: " << path << " is missing or not a PNG\n";
+                return 1;
+            }
+            const unsigned w = bigEndian(bytes, 16), h = bigEndian(bytes, 20);
+            const unsigned wantW = e.width * set.scale, wantH = e.height * set.scale;
+            if (w != wantW || h != wantH) {
+                std::cerr << "embed_bitmaps: " << path << " is " << w << " x " << h << ", at scale "
+                          << set.scale << " the list's " << e.width << " x " << e.height << " is "
+                          << wantW << " x " << wantH << "\n";
+                return 1;
+            }
+            const std::string name = "bitmap" + std::to_string(e.id) + "_" + std::to_string(set.scale);
+            out << "const unsigned char " << name << "[" << bytes.size() + 1 << "] =";
+            writeLiteral(out, bytes);
+            out << ";\n";
+            table << "    {" << e.id << ", " << set.scale << ", " << name << ", " << bytes.size() << "},\n";
+        }
     }
-    out << "const gui::BitmapResource table[] = {\n";
-    for (const Entry& e : entries)
-        out << "    {" << e.id << ", 1, bitmap" << e.id << ", sizeof bitmap" << e.id << "},\n";
+    out << "const gui::BitmapResource table[] = {\n" << table.str();
+    if (listed.empty()) out << "    {0, 0, nullptr, 0},\n";  // no empty arrays; scale 0 is never asked for
     const std::string lookup =
-        argc == 5 ? "namespace " + std::string(argv[4]) + "::bitmaps {\nconst gui::BitmapResource* findResource(long id, int scale);\n}\n"
-                        "const gui::BitmapResource* " + argv[4] + "::bitmaps::findResource(long id, int scale) {\n"
-                  : std::string("const gui::BitmapResource* gui::findBitmapResource(long id, int scale) {\n");
+        !ns.empty() ? "namespace " + ns + "::bitmaps {\nconst gui::BitmapResource* findResource(long id, int scale);\n}\n"
+                          "const gui::BitmapResource* " + ns + "::bitmaps::findResource(long id, int scale) {\n"
+                    : std::string("const gui::BitmapResource* gui::findBitmapResource(long id, int scale) {\n");
     out << "};\n}  // namespace\n\n"
         << lookup
-        << "    for (const auto& r : table)\n        if (r.id == id && r.scale == scale) return &r;\n"
+        << "    for (const auto& r : table)\n        if (r.png && r.id == id && r.scale == scale) return &r;\n"
         << "    return nullptr;\n}\n";
-    std::ofstream file(argv[3]);
+    std::ofstream file(outPath);
     file << out.str();
     return file ? 0 : 1;
 }

@@ -1,6 +1,9 @@
 #include "paint.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace paint {
 
@@ -9,13 +12,41 @@ void source(cairo_t* cr, Rgb c, double scale = 1.0) {
     cairo_set_source_rgb(cr, c.r * scale > 1 ? 1 : c.r * scale, c.g * scale > 1 ? 1 : c.g * scale,
                          c.b * scale > 1 ? 1 : c.b * scale);
 }
+
+// Pixel rows of the picture per panel unit, from its device scale.
+double rowsPerUnit(cairo_t* cr) {
+    double sx = 1, sy = 1;
+    cairo_surface_get_device_scale(cairo_get_target(cr), &sx, &sy);
+    return sy;
+}
 }  // namespace
 
-Picture::Picture(int w, int h)
-    : surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h)), cr(cairo_create(surface)),
-      width(w), height(h) {
+Picture::Picture(int w, int h, int s)
+    : surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w * (s > 1 ? s : 1), h * (s > 1 ? s : 1))),
+      cr(nullptr), width(w), height(h), scale(s > 1 ? s : 1) {
+    // The scale lives on the surface, not the context: a picture used as the
+    // source of another (a strip over its background) maps unit for unit.
+    if (scale > 1) cairo_surface_set_device_scale(surface, scale, scale);
+    cr = cairo_create(surface);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
+}
+
+bool parseArguments(int argc, char** argv, std::string& folder, int& scale) {
+    scale = 1;
+    bool ok = argc == 2 || (argc == 4 && std::strcmp(argv[2], "--scale") == 0);
+    if (ok && argc == 4) {
+        char* end = nullptr;
+        const long n = std::strtol(argv[3], &end, 10);
+        ok = *argv[3] && *end == 0 && n >= 1 && n <= 8;
+        scale = static_cast<int>(n);
+    }
+    if (!ok) {
+        std::fprintf(stderr, "usage: %s <folder> [--scale N]   (N from 1 to 8)\n", argc ? argv[0] : "painter");
+        return false;
+    }
+    folder = argv[1];
+    return true;
 }
 
 Picture::~Picture() {
@@ -42,15 +73,18 @@ void panel(cairo_t* cr, double x, double y, double w, double h, Rgb base) {
     cairo_rectangle(cr, x, y, w, h);
     cairo_fill(cr);
     cairo_pattern_destroy(g);
-    // Brushing: faint horizontal lines of a fixed pattern.
-    cairo_set_line_width(cr, 1);
-    for (int i = 0; i < static_cast<int>(h); i += 2) {
+    // Brushing: faint horizontal lines of a fixed pattern, one pixel row
+    // thick on every other row of the picture, whatever its scale.
+    const double rows = rowsPerUnit(cr);
+    cairo_set_line_width(cr, 1 / rows);
+    for (int i = 0; i < static_cast<int>(h * rows); i += 2) {
         const double shade = ((i * 7919) % 13) / 13.0;
         cairo_set_source_rgba(cr, 1, 1, 1, 0.02 + 0.03 * shade);
-        cairo_move_to(cr, x, y + i + 0.5);
-        cairo_line_to(cr, x + w, y + i + 0.5);
+        cairo_move_to(cr, x, y + (i + 0.5) / rows);
+        cairo_line_to(cr, x + w, y + (i + 0.5) / rows);
         cairo_stroke(cr);
     }
+    cairo_set_line_width(cr, 1);
     source(cr, base, 0.45);
     cairo_rectangle(cr, x + 0.5, y + 0.5, w - 1, h - 1);
     cairo_stroke(cr);

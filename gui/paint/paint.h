@@ -1,5 +1,6 @@
 // Drawing helpers for the programs that paint the plug-ins' bitmaps at build
-// time. Coordinates in pixels; colours as 0..1 RGB.
+// time. Coordinates in panel units (a pixel of the picture at scale 1);
+// colours as 0..1 RGB.
 #pragma once
 
 #include <cairo.h>
@@ -12,24 +13,34 @@ struct Rgb {
     double r, g, b;
 };
 
-// A 24-bit picture of w x h pixels and a cairo context on it.
+// A 24-bit picture of w x h panel units painted at an integer scale: a surface
+// of (scale * w) x (scale * h) pixels whose context draws in panel units, so
+// every line, gradient and text lands on the finer grid itself. A scale below
+// 1 is taken as 1.
 struct Picture {
-    Picture(int w, int h);
+    Picture(int w, int h, int scale = 1);
     ~Picture();
     Picture(const Picture&) = delete;
     Picture& operator=(const Picture&) = delete;
     // Writes folder/file as PNG; false on failure.
     bool save(const std::string& folder, const char* file) const;
-    cairo_surface_t* surface;
+    cairo_surface_t* surface;  // its device scale is the picture's scale
     cairo_t* cr;
-    int width;
+    int width;   // panel units
     int height;
+    int scale;   // pixels a panel unit
 };
+
+// A painter's command line, "<painter> <folder> [--scale N]": the folder the
+// pictures go into and the scale they are painted at (1 without --scale).
+// False, with the usage on stderr, for anything else (a scale outside 1..8).
+bool parseArguments(int argc, char** argv, std::string& folder, int& scale);
 
 enum class Align { left, centre, right };
 
 void fill(cairo_t* cr, double x, double y, double w, double h, Rgb colour);
-// A brushed-metal panel with a darker rim.
+// A brushed-metal panel with a darker rim. The brushing is a line on every
+// other pixel row of the picture, so it stays as fine at any scale.
 void panel(cairo_t* cr, double x, double y, double w, double h, Rgb base);
 // Text of size px (character height) with its baseline at y.
 void text(cairo_t* cr, const char* s, double x, double y, double size, Rgb colour,

@@ -1,5 +1,9 @@
 #include "aeffguieditor.h"
 
+#include <cmath>
+#include <cstdint>
+
+#include "gui/display_scale.h"
 #include "host/audioeffectx.h"
 
 namespace {
@@ -39,8 +43,34 @@ AEffGUIEditor::~AEffGUIEditor() = default;
 
 VstIntPtr AEffGUIEditor::getRect(ERect** out) {
     if (!out) return 0;
-    *out = &rect;
+    const double scale = getContentScale();
+    const auto device = [scale](VstInt16 length) {
+        const long n = std::lround(static_cast<double>(length) * scale);
+        return static_cast<VstInt16>(n > INT16_MAX ? INT16_MAX : n < INT16_MIN ? INT16_MIN : n);
+    };
+    deviceRect.top = device(rect.top);
+    deviceRect.left = device(rect.left);
+    deviceRect.bottom = device(rect.bottom);
+    deviceRect.right = device(rect.right);
+    *out = &deviceRect;
     return 1;
+}
+
+void AEffGUIEditor::setContentScale(double scale) {
+    if (!std::isfinite(scale) || scale <= 0.0) return;
+    contentScale = gui::clampScale(scale);
+    if (frame) frame->setScale(contentScale);
+}
+
+bool AEffGUIEditor::setContentScaleHint(float scale) {
+    if (!std::isfinite(scale) || scale <= 0.0f) return false;
+    setContentScale(scale);
+    return true;
+}
+
+double AEffGUIEditor::getContentScale() const {
+    if (contentScale == 0.0) contentScale = gui::wholeDisplayScale(gui::displayScale(nullptr));
+    return contentScale;
 }
 
 VstIntPtr AEffGUIEditor::open(void* parentWindow) {

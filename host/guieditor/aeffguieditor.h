@@ -29,6 +29,8 @@ public:
     explicit AEffGUIEditor(AudioEffect* effect);
     ~AEffGUIEditor() override;
 
+    // The editor's size in device pixels at its content scale:
+    // round(panel width x scale) by round(panel height x scale).
     VstIntPtr getRect(ERect** rect) override;
     // Stores the parent window and notes the calling thread as the UI thread.
     // Editors call it first in their own open.
@@ -42,6 +44,8 @@ public:
     bool onWheel(float distance) override;
     // 0 circular, 1 relative circular, 2 linear; one value for the library.
     bool setKnobMode(VstInt32 mode) override;
+    // setContentScale; true when scale is finite and positive.
+    bool setContentScaleHint(float scale) override;
 
     // Gesture brackets from the frame: audioMasterBeginEdit / EndEdit with the index.
     void beginEdit(long index) override;
@@ -55,6 +59,16 @@ public:
 
     CFrame* getFrame() const { return frame; }
 
+    // The host's hint of how many device pixels a panel unit covers; host's
+    // UI thread. Non-finite or not positive is ignored; others are clamped to
+    // [1, 4]. Before open the next open draws at it; while open the frame and
+    // its window take the new size at once and redraw.
+    void setContentScale(double scale);
+    // The scale the open frame draws at, or the one the next open will use:
+    // the host's last hint, or without one the VST 2 rule on the display's
+    // own scale (gui::wholeDisplayScale), asked once and kept.
+    double getContentScale() const;
+
 protected:
     // The first step of an editor's setParameter: true when it may set its
     // controls now, that is while open and on the UI thread. Called on another
@@ -62,6 +76,8 @@ protected:
     // setParameter again on the UI thread with the effect's value.
     bool showsNow(VstInt32 index);
 
+    // The panel's size in panel units, which an editor sets in its
+    // constructor; the frame it opens is of this size at getContentScale().
     ERect rect{};
     CFrame* frame = nullptr;
 
@@ -73,5 +89,7 @@ private:
     std::array<std::atomic<uint64_t>, kPostedWords> posted{};
     std::atomic<std::thread::id> uiThread;
     std::atomic<bool> updateRequested{false};
+    mutable double contentScale = 0.0;  // 0 until the host hints or the display is asked
+    ERect deviceRect{};
     bool inIdlePass = false;
 };

@@ -27,7 +27,7 @@ VstIntPtr PanelEditor::open(void* parentWindow) {
         if (background) background->forget();
         return 0;
     }
-    frame = new CFrame(CRect(0, 0, rect.right, rect.bottom), parentWindow, this);
+    frame = new CFrame(CRect(0, 0, rect.right, rect.bottom), parentWindow, this, getContentScale());
     frame->setBackground(background);
     background->forget();  // the frame holds it
     controls.build(frame, this, panel);

@@ -197,16 +197,20 @@ std::string presets(const PluginDescription& d) {
 
 // The plug-in's user interface, for the manifest: its editor as an X11 UI
 // embedded in the host's window and redrawn from the host's idle call, of a
-// fixed size (the panel's). The UI's URI never changes once released. Empty
+// fixed size (the panel's at the host's ui:scaleFactor, an option it may
+// change later through the options interface). The UI's URI never changes once released. Empty
 // when the build has no UI (LV2_UI_BINARY names the UI's library).
 std::string uiManifest(const PluginDescription& d) {
 #ifdef LV2_UI_BINARY
     const std::string ui = std::string("<") + lv2desc::kUriBase + d.uriName + "#ui>";
-    return std::string("\n@prefix ui:     <http://lv2plug.in/ns/extensions/ui#> .\n\n") + pluginUri(d) +
-           "\n    ui:ui " + ui + " .\n\n" + ui + "\n    a ui:X11UI ;\n    ui:binary <" LV2_UI_BINARY
+    return std::string("\n@prefix ui:     <http://lv2plug.in/ns/extensions/ui#> .\n"
+                       "@prefix opts:   <http://lv2plug.in/ns/ext/options#> .\n"
+                       "@prefix urid:   <http://lv2plug.in/ns/ext/urid#> .\n\n") +
+           pluginUri(d) + "\n    ui:ui " + ui + " .\n\n" + ui + "\n    a ui:X11UI ;\n    ui:binary <" LV2_UI_BINARY
            "> ;\n    lv2:requiredFeature ui:idleInterface ;\n"
-           "    lv2:optionalFeature ui:parent , ui:resize , ui:touch , ui:noUserResize ;\n"
-           "    lv2:extensionData ui:idleInterface .\n";
+           "    lv2:optionalFeature ui:parent , ui:resize , ui:touch , ui:noUserResize , opts:options , urid:map ;\n"
+           "    opts:supportedOption ui:scaleFactor ;\n"
+           "    lv2:extensionData ui:idleInterface , opts:interface .\n";
 #else
     (void)d;
     return {};

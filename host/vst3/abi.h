@@ -772,12 +772,16 @@ public:
     static constexpr Uid iid = makeUid(0x0F618302, 0x215D4587, 0xA512073C, 0x77B9D383);
 };
 
+// Asked of a view by hosts that scale plug-in views (high-density screens, or
+// a zoom of the host's own): the factor of the panel's size, 1 for 100 %.
 class IPlugViewContentScaleSupport : public FUnknown {
 public:
     using ScaleFactor = float;
     virtual tresult setContentScaleFactor(ScaleFactor factor) = 0;
     static constexpr Uid iid = makeUid(0x65ED9690, 0x8AC44525, 0x8AADEF7A, 0x72EA703F);
 };
+static_assert(sizeof(IPlugViewContentScaleSupport::ScaleFactor) == 4);
+static_assert(sizeof(IPlugViewContentScaleSupport) == sizeof(void*));
 
 // ---------------------------------------------------------------------------
 // The host's run loop on Linux: a plug-in registers file descriptors (its X

@@ -1,8 +1,10 @@
 #include "host/vst3/view.h"
 
+#include <cmath>
 #include <cstring>
 #include <new>
 
+#include "gui/display_scale.h"
 #include "host/audioeffect.h"
 #include "host/guieditor/aeffguieditor.h"
 
@@ -19,6 +21,8 @@ CFrame* frameOf(AEffEditor* editor) {
     auto* gui = dynamic_cast<AEffGUIEditor*>(editor);
     return gui ? gui->getFrame() : nullptr;
 }
+
+AEffGUIEditor* guiOf(AEffEditor* editor) { return dynamic_cast<AEffGUIEditor*>(editor); }
 
 // A key as the editor takes it: the interface's virtual key codes and
 // modifier bits are those of VstKeyCode; a character only when it is plain
@@ -100,6 +104,7 @@ tresult EditorView::queryInterface(const TUID iid, void** obj) {
     else if (IParameterFinder::iid.matches(iid)) as = static_cast<IParameterFinder*>(this);
     else if (IEventHandler::iid.matches(iid)) as = static_cast<IEventHandler*>(this);
     else if (ITimerHandler::iid.matches(iid)) as = static_cast<ITimerHandler*>(this);
+    else if (IPlugViewContentScaleSupport::iid.matches(iid)) as = static_cast<IPlugViewContentScaleSupport*>(this);
     *obj = as;
     if (!as) return kNoInterface;
     addRef();
@@ -120,6 +125,7 @@ tresult EditorView::attached(void* parent, FIDString type) {
     if (!isX11(type) || open) return kResultFalse;
     AEffEditor* e = editor();
     if (!parent || !e) return kInvalidArgument;
+    chooseScale();
     if (!e->open(parent)) return kResultFalse;
     open = true;
     // An editor of the toolkit that could not make its window in the parent
@@ -199,8 +205,36 @@ tresult EditorView::onKeyUp(char16 key, int16 keyCode, int16 modifiers) {
     return e->onKeyUp(code) ? kResultTrue : kResultFalse;
 }
 
+// The display's scale is that of the display DISPLAY names: the one the
+// editor's window opens on, and the host's window is on.
+void EditorView::chooseScale() {
+    if (scaleChosen) return;
+    AEffGUIEditor* gui = guiOf(editor());
+    if (!gui) return;
+    gui->setContentScale(gui::displayScale(nullptr));
+    scaleChosen = true;
+}
+
+tresult EditorView::setContentScaleFactor(ScaleFactor factor) {
+    AEffGUIEditor* gui = guiOf(editor());
+    if (!gui || !std::isfinite(factor) || factor <= 0.0f) return kResultFalse;
+    // Attached, the host's window is to follow the panel's new size. (The
+    // panel has it already: a host that refuses leaves it clipped or padded.)
+    const bool attachedToFrame = open && frame;
+    ViewRect before{};
+    if (attachedToFrame) getSize(&before);
+    gui->setContentScale(factor);
+    scaleChosen = true;
+    ViewRect after{};
+    if (attachedToFrame && getSize(&after) == kResultTrue &&
+        (after.getWidth() != before.getWidth() || after.getHeight() != before.getHeight()))
+        frame->resizeView(static_cast<IPlugView*>(this), &after);
+    return kResultTrue;
+}
+
 tresult EditorView::getSize(ViewRect* size) {
     if (!size) return kInvalidArgument;
+    chooseScale();
     AEffEditor* e = editor();
     ERect* rect = nullptr;
     if (!e || !e->getRect(&rect) || !rect) return kResultFalse;
@@ -243,7 +277,7 @@ tresult EditorView::checkSizeConstraint(ViewRect* rect) {
 tresult EditorView::findParameter(int32 xPos, int32 yPos, ParamID& resultTag) {
     CFrame* f = open ? frameOf(editor()) : nullptr;
     if (!f || !effect) return kResultFalse;
-    auto* control = dynamic_cast<CControl*>(f->viewAt(CPoint(xPos, yPos)));
+    auto* control = dynamic_cast<CControl*>(f->viewAt(f->toPanel(CPoint(xPos, yPos))));
     if (!control || control->getTag() < 0 || control->getTag() >= effect->getAeffect()->numParams) return kResultFalse;
     resultTag = static_cast<ParamID>(control->getTag());
     return kResultTrue;

@@ -1,7 +1,10 @@
 // The plug-in view of the VST 3 builds: the effect's own editor embedded in
 // the host's X11 window. The host's run loop serves it: the editor's X
 // connection is registered as a descriptor to watch and a timer runs its
-// idle, so the view starts no thread. Its size is the panel's, fixed.
+// idle, so the view starts no thread. Its size is the panel's at the content
+// scale, which the host may give (IPlugViewContentScaleSupport) before or
+// while the view is attached; until it does, the scale the X display's Xft.dpi
+// asks for. The user cannot resize it.
 //
 // Every operation runs on the host's user-interface thread, as the interface
 // prescribes; the editor's gestures reach the host through the effect's host
@@ -54,7 +57,8 @@ private:
 class EditorView final : public vst3::IPlugView,
                          public vst3::IParameterFinder,
                          public vst3::IEventHandler,
-                         public vst3::ITimerHandler {
+                         public vst3::ITimerHandler,
+                         public vst3::IPlugViewContentScaleSupport {
 public:
     // The idle timer's period in milliseconds (60 a second).
     static constexpr vst3::TimerInterval kIdleMilliseconds = 16;
@@ -82,9 +86,9 @@ public:
     vst3::tresult onWheel(float distance) override;
     vst3::tresult onKeyDown(vst3::char16 key, vst3::int16 keyCode, vst3::int16 modifiers) override;
     vst3::tresult onKeyUp(vst3::char16 key, vst3::int16 keyCode, vst3::int16 modifiers) override;
-    // The panel's size in pixels, at (0, 0).
+    // The panel's size in device pixels at the content scale, at (0, 0).
     vst3::tresult getSize(vst3::ViewRect* size) override;
-    // kResultOk for the panel's own size, kResultFalse for any other.
+    // kResultOk for the panel's own size (getSize's), kResultFalse for any other.
     vst3::tresult onSize(vst3::ViewRect* newSize) override;
     vst3::tresult onFocus(vst3::TBool state) override;
     vst3::tresult setFrame(vst3::IPlugFrame* frame) override;
@@ -93,8 +97,17 @@ public:
     // Makes rect the panel's size (keeping its origin); kResultTrue.
     vst3::tresult checkSizeConstraint(vst3::ViewRect* rect) override;
 
-    // IParameterFinder: the parameter of the control at (x, y) in pixels.
+    // IParameterFinder: the parameter of the control at (x, y) in the view's
+    // device pixels.
     vst3::tresult findParameter(vst3::int32 xPos, vst3::int32 yPos, vst3::ParamID& resultTag) override;
+
+    // IPlugViewContentScaleSupport: the host's scale for the panel (1 = 100 %;
+    // the editor keeps it within [1, 4]). While attached, the panel takes the
+    // new size at once and the view asks the frame to resize it
+    // (IPlugFrame::resizeView). kResultTrue when taken; kResultFalse for a
+    // factor that is not finite or not positive (nothing changes) or when
+    // there is no editor.
+    vst3::tresult setContentScaleFactor(ScaleFactor factor) override;
 
     // IEventHandler: events wait on the editor's X connection.
     void onFDIsSet(vst3::FileDescriptor fd) override;
@@ -107,6 +120,8 @@ private:
     friend class ViewSlot;
 
     AEffEditor* editor() const;
+    // Until the host gives a scale, the panel's is the display's.
+    void chooseScale();
     void connectRunLoop();
     void disconnectRunLoop();
     void close();
@@ -120,6 +135,7 @@ private:
     vst3::FileDescriptor watched = -1;   // the descriptor registered, or -1
     bool timerRegistered = false;
     bool open = false;
+    bool scaleChosen = false;  // the host's given, or the display's taken
 };
 
 }  // namespace vst3adapter

@@ -63,7 +63,8 @@ VstIntPtr ProbeEditor::open(void* parentWindow) {
     auto* handle = new CBitmap(131);
     auto* onOff = new CBitmap(132);
     auto* kickPictures = new CBitmap(133);
-    frame = new CFrame(CRect(0, 0, background->getWidth(), background->getHeight()), parentWindow, this);
+    frame = new CFrame(CRect(0, 0, background->getWidth(), background->getHeight()), parentWindow, this,
+                       getContentScale());
     frame->setBackground(background);
 
     level = new CHorizontalSlider(CRect(10, 20, 110, 31), this, kLevel, 10, 100, handle, track,

@@ -4,7 +4,11 @@
 // jalv's window at the editor's size, and a drag of the low gain's handle
 // sent through XTest must reach the plug-in jalv runs: a JACK client of ours
 // feeds it a constant and hears the low shelf's gain at DC, 10^(dB/20).
-// Leaves a picture of jalv with the editor (jalv_ilvane.png) beside the test.
+// Once at 1x and once on a display whose Xft.dpi is 192 (as a desktop at 200 %
+// sets it), where the UI draws at 2x and the drag covers doubled pixels.
+// (jalv 1.6 passes no ui:scaleFactor: the UI's scale is the display's.)
+// Leaves a picture of jalv with the editor (jalv_ilvane.png,
+// jalv_ilvane_2x.png) beside the test.
 #include <gtest/gtest.h>
 #include <jack/jack.h>
 #include <signal.h>
@@ -15,6 +19,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +30,7 @@
 #include <X11/extensions/XTest.h>
 
 #include "hosting/x11_host.h"
+#include "tests/support/xft_dpi.h"
 
 namespace {
 
@@ -192,16 +198,32 @@ bool writePng(Display* d, Window w, const std::string& path) {
     return ok;
 }
 
-TEST(JalvGtk3, EmbedsIlvanesUiAndADragReachesThePlugin) {
+struct Scale {
+    const char* name;
+    const char* dpi;  // the display's Xft.dpi, or null for none
+    int scale;        // device pixels per panel unit the UI draws at
+    const char* picture;
+};
+
+class JalvGtk3 : public ::testing::TestWithParam<Scale> {};
+
+TEST_P(JalvGtk3, EmbedsIlvanesUiAndADragReachesThePlugin) {
+    const Scale& at = GetParam();
     std::string error;
     auto server = editorview::XServer::startXvfb(error);
     ASSERT_TRUE(server) << error;
-    // The editor's size, as the VST 2 build tells it.
+    // The editor's size, as the VST 2 build tells it at 1x (before the
+    // display asks for more).
     LoadedPlugin vst(PLUGIN_PATH_Ilvane);
     ASSERT_TRUE(vst.create());
     const auto rect = vst.plugin->editorRect();
     ASSERT_TRUE(rect);
-    const int width = rect->right - rect->left, height = rect->bottom - rect->top;
+    const int width = at.scale * (rect->right - rect->left), height = at.scale * (rect->bottom - rect->top);
+    std::unique_ptr<xftdpi::Setting> dpi;
+    if (at.dpi) {
+        dpi = std::make_unique<xftdpi::Setting>(at.dpi);
+        ASSERT_TRUE(dpi->ok());
+    }
 
     const std::string jackName = "lv2ui_" + std::to_string(getpid());
     setenv("JACK_DEFAULT_SERVER", jackName.c_str(), 1);
@@ -242,7 +264,8 @@ TEST(JalvGtk3, EmbedsIlvanesUiAndADragReachesThePlugin) {
     ASSERT_TRUE(probe.connect("ilvane_jalv:out_l", probe.name(probe.in)));
     EXPECT_NEAR(probe.settledGain(3000), 1.0f, 1e-3f) << "at 0 dB the low shelf passes DC unchanged";
 
-    // The low handle at 0 dB sits at 160 of the track from 68; 37 pixels right is 0.7, +4.8 dB.
+    // The low handle at 0 dB sits at 160 of the track from 68; 37 panel units
+    // right is 0.7, +4.8 dB.
     int ox = 0, oy = 0;
     Window child = 0;
     XTranslateCoordinates(d, ui, DefaultRootWindow(d), 0, 0, &ox, &oy, &child);
@@ -252,13 +275,14 @@ TEST(JalvGtk3, EmbedsIlvanesUiAndADragReachesThePlugin) {
         XSync(d, False);
         std::this_thread::sleep_for(std::chrono::milliseconds(120));
     };
-    XTestFakeMotionEvent(d, -1, ox + 167, oy + 30, CurrentTime);
+    const int s = at.scale;
+    XTestFakeMotionEvent(d, -1, ox + s * 167, oy + s * 30, CurrentTime);
     step();
     XTestFakeButtonEvent(d, 1, True, CurrentTime);
     step();
-    XTestFakeMotionEvent(d, -1, ox + 185, oy + 30, CurrentTime);
+    XTestFakeMotionEvent(d, -1, ox + s * 185, oy + s * 30, CurrentTime);
     step();
-    XTestFakeMotionEvent(d, -1, ox + 204, oy + 30, CurrentTime);
+    XTestFakeMotionEvent(d, -1, ox + s * 204, oy + s * 30, CurrentTime);
     step();
     XTestFakeButtonEvent(d, 1, False, CurrentTime);
     step();
@@ -268,12 +292,20 @@ TEST(JalvGtk3, EmbedsIlvanesUiAndADragReachesThePlugin) {
     // A picture of jalv with the editor in it.
     XMoveWindow(d, DefaultRootWindow(d), 0, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_TRUE(writePng(d, top, "jalv_ilvane.png"));
+    EXPECT_TRUE(writePng(d, top, at.picture));
     XCloseDisplay(d);
 
     EXPECT_TRUE(jalv.stop()) << "jalv.gtk3 did not end on SIGTERM";
     probe.close();
     EXPECT_TRUE(jackd.stop()) << "jackd did not end on SIGTERM";
 }
+
+const Scale kScales[] = {
+    {"At1x", nullptr, 1, "jalv_ilvane.png"},
+    {"At2xOnA192DpiDisplay", "192", 2, "jalv_ilvane_2x.png"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ilvane, JalvGtk3, ::testing::ValuesIn(kScales),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -28,6 +29,7 @@
 
 #include "hosting/x11_host.h"
 #include "tests/support/process_resources.h"
+#include "tests/support/xft_dpi.h"
 #include "tests/support/xvfb_suite.h"
 
 namespace {
@@ -342,6 +344,98 @@ TEST_P(LV2Ui, OpensAndClosesAHundredTimesWithoutGrowth) {
     EXPECT_EQ(windowsAfter, windowsBefore);
 }
 
+// The size of the UI's window.
+std::pair<int, int> windowSize(Display* d, Window w) {
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(d, w, &a)) return {0, 0};
+    return {a.width, a.height};
+}
+
+// The host's ui:scaleFactor at instantiation sets the size the UI asks for
+// and draws at; a new one through the options interface resizes it and asks
+// the host again; values that are not finite or not positive change nothing.
+// Back at 1 the panel is the VST 2 editor's, pixel for pixel.
+TEST_P(LV2Ui, DrawsAtTheHostsScaleFactorAndFollowsItsChanges) {
+    const std::pair<int, int> one(width, height), two(2 * width, 2 * height);
+    // The parent at the 1x size: the one captured at the end, on screen
+    // whatever the panel's size (the UI's window at 2x overhangs it).
+    editorview::HostWindow parent(width, height, "LV2 UI at 2x");
+    ASSERT_TRUE(parent.ok());
+    lv2uihost::Features features;
+    features.scaleFactor = 2.0f;
+    auto ui = open(parent, features);
+    ASSERT_TRUE(ui->ok());
+    EXPECT_EQ(ui->resizes(), (std::vector<std::pair<int, int>>{two}));
+    EXPECT_EQ(windowSize(parent.display(), ui->widget()), two);
+    EXPECT_EQ(ui->scaleFactor(), 2.0f);
+    ui->idleFor(20);
+
+    ui->clearLogs();
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    for (float bad : {nan, inf, -inf, 0.0f, -1.0f})
+        EXPECT_EQ(ui->setScaleFactor(bad), LV2_OPTIONS_ERR_BAD_VALUE) << bad;
+    EXPECT_TRUE(ui->resizes().empty());
+    EXPECT_EQ(ui->scaleFactor(), 2.0f);
+
+    struct Step {
+        float factor;
+        std::pair<int, int> size;
+    } steps[] = {{1.5f, {int(std::lround(1.5 * width)), int(std::lround(1.5 * height))}}, {1.0f, one}, {2.0f, two},
+                 {1.0f, one}};
+    for (const Step& step : steps) {
+        ui->clearLogs();
+        EXPECT_EQ(ui->setScaleFactor(step.factor), LV2_OPTIONS_SUCCESS) << step.factor;
+        EXPECT_EQ(ui->resizes(), (std::vector<std::pair<int, int>>{step.size})) << step.factor;
+        EXPECT_EQ(windowSize(parent.display(), ui->widget()), step.size) << step.factor;
+        EXPECT_EQ(ui->scaleFactor(), step.factor);
+        ui->idleFor(20);
+    }
+    // The same factor again asks for no new size.
+    ui->clearLogs();
+    EXPECT_EQ(ui->setScaleFactor(1.0f), LV2_OPTIONS_SUCCESS);
+    EXPECT_TRUE(ui->resizes().empty());
+
+    // Back at 1, what the window shows is the 1x panel.
+    ui->idleFor(30);
+    parent.pump();
+    CairoImage panel(parent.capture());
+    ASSERT_TRUE(panel.surface);
+    CairoImage vst2(captureVst());
+    EXPECT_EQ(differingPixels(panel.surface, vst2.surface), 0);
+    keepOnFailure(panel.surface, vst2.surface, "scale_back_to_1");
+    EXPECT_TRUE(ui->writes().empty());
+}
+
+// Without ui:scaleFactor (no options, or an option the UI cannot take) the UI
+// draws at the scale the display's Xft.dpi asks for, the exact ratio; the
+// host's factor, when it gives one, wins over the display's.
+TEST_P(LV2Ui, WithoutTheOptionTakesTheDisplaysScale) {
+    const std::pair<int, int> one(width, height), atDisplay(int(std::lround(1.5 * width)), int(std::lround(1.5 * height)));
+    xftdpi::Setting dpi("144");
+    ASSERT_TRUE(dpi.ok());
+    editorview::HostWindow parent(width, height, "LV2 UI");
+    ASSERT_TRUE(parent.ok());
+    struct Case {
+        const char* what;
+        std::optional<float> factor;
+        std::pair<int, int> size;
+    } cases[] = {
+        {"no options", std::nullopt, atDisplay},
+        {"a factor of 0", 0.0f, atDisplay},
+        {"a factor of -2", -2.0f, atDisplay},
+        {"a factor that is not a number", std::numeric_limits<float>::quiet_NaN(), atDisplay},
+        {"the host's factor of 1", 1.0f, one},
+    };
+    for (const Case& c : cases) {
+        lv2uihost::Features features;
+        features.scaleFactor = c.factor;
+        auto ui = open(parent, features);
+        ASSERT_TRUE(ui->ok()) << c.what;
+        EXPECT_EQ(ui->resizes(), (std::vector<std::pair<int, int>>{c.size})) << c.what;
+        EXPECT_EQ(windowSize(parent.display(), ui->widget()), c.size) << c.what;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Plugins, LV2Ui, ::testing::ValuesIn(rows()),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -372,12 +466,17 @@ protected:
         ui->idleFor(25);
         parentWindow->pump();
     }
-    void openUi() {
-        parentWindow = std::make_unique<editorview::HostWindow>(width, height, "LV2 UI");
+    // The UI in a window of its size at the host's scale factor (none: 1).
+    void openUi(std::optional<float> scale = std::nullopt) {
+        const float s = scale.value_or(1.0f);
+        parentWindow = std::make_unique<editorview::HostWindow>(int(std::lround(width * s)),
+                                                                int(std::lround(height * s)), "LV2 UI");
         ASSERT_TRUE(parentWindow->ok());
         int event = 0, error = 0, major = 0, minor = 0;
         ASSERT_TRUE(XTestQueryExtension(display(), &event, &error, &major, &minor)) << "no XTest";
-        ui = open(*parentWindow);
+        lv2uihost::Features features;
+        features.scaleFactor = scale;
+        ui = open(*parentWindow, features);
         ASSERT_TRUE(ui->ok());
         settle();
     }
@@ -396,27 +495,34 @@ const Row& rowNamed(const char* name) {
 // slider's 185 pixels; its high gain port 5, Reset port 6.
 class IlvaneGestures : public Gestures {};
 
+// The same drag at 1x and, by doubled device pixels, at the host's 2x.
 TEST_P(IlvaneGestures, DraggingTheLowHandleWritesPortFourInDbInsideATouch) {
-    ASSERT_NO_FATAL_FAILURE(openUi());
-    ui->portEvent(4, -12.0f);  // the handle at the track's left end (68)
-    settle();
-    ui->clearLogs();
-    move(75, 30);
-    button(true);
-    move(112, 30);
-    move(149, 30);
-    button(false);
-    ASSERT_FALSE(ui->writes().empty());
-    for (const auto& w : ui->writes()) {
-        EXPECT_EQ(w.port, 4u);
-        EXPECT_EQ(w.protocol, 0u);
-        EXPECT_EQ(w.size, sizeof(float));
+    for (const float scale : {1.0f, 2.0f}) {
+        SCOPED_TRACE(scale);
+        ASSERT_NO_FATAL_FAILURE(openUi(scale == 1.0f ? std::nullopt : std::optional<float>(scale)));
+        ui->portEvent(4, -12.0f);  // the handle at the track's left end (68)
+        settle();
+        ui->clearLogs();
+        const auto at = [&](int x) { return static_cast<int>(x * scale); };
+        move(at(75), at(30));
+        button(true);
+        move(at(112), at(30));
+        move(at(149), at(30));
+        button(false);
+        ASSERT_FALSE(ui->writes().empty());
+        for (const auto& w : ui->writes()) {
+            EXPECT_EQ(w.port, 4u);
+            EXPECT_EQ(w.protocol, 0u);
+            EXPECT_EQ(w.size, sizeof(float));
+        }
+        // 74 of 185 pixels: 0.4 of the range, -2.4 dB, as the VST 2 editor's drag sets it.
+        EXPECT_NEAR(ui->writes().back().value, -2.4f, 1e-5f);
+        EXPECT_EQ(ui->touches().size(), 2u);
+        EXPECT_TRUE(ui->touches().front().port == 4 && ui->touches().front().grabbed);
+        EXPECT_TRUE(ui->touches().back().port == 4 && !ui->touches().back().grabbed);
+        ui.reset();
+        parentWindow.reset();
     }
-    // 74 of 185 pixels: 0.4 of the range, -2.4 dB, as the VST 2 editor's drag sets it.
-    EXPECT_NEAR(ui->writes().back().value, -2.4f, 1e-5f);
-    EXPECT_EQ(ui->touches().size(), 2u);
-    EXPECT_TRUE(ui->touches().front().port == 4 && ui->touches().front().grabbed);
-    EXPECT_TRUE(ui->touches().back().port == 4 && !ui->touches().back().grabbed);
 }
 
 TEST_P(IlvaneGestures, TypingAGainWritesThatGainAndResetWritesBothGainsAndTheTrigger) {

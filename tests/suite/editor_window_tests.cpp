@@ -75,6 +75,46 @@ TEST_P(EditorWindow, ADragReachesTheHostAsOneGesture) {
     p.plugin->dispatch(effEditClose);
 }
 
+// At a content scale of 2, as a host that scales VST 2 editors asks for it:
+// a window of twice the size, and the drag pressed at the doubled point and
+// moved twice as far ends on the value the drag at 1 ends on.
+TEST_P(EditorWindow, ADragAtTwiceTheScaleSetsWhatItSetsAtOne) {
+    const DragRow& drag = GetParam();
+    const suite::PluginRow& row = pluginRow(drag.name);
+    std::string error;
+    auto server = editorview::XServer::startXvfb(error);
+    ASSERT_TRUE(server) << error;
+    LoadedPlugin p(row.path);
+    ASSERT_TRUE(p.create());
+    ASSERT_EQ(p.plugin->dispatch(effVendorSpecific, fourCharCode('P', 'r', 'e', 'S'),
+                                 fourCharCode('A', 'e', 'C', 's'), nullptr, 2.0f),
+              1);
+    const auto rect = p.plugin->editorRect();
+    ASSERT_TRUE(rect);
+    ASSERT_EQ(rect->right - rect->left, 2 * row.editorWidth);
+    ASSERT_EQ(rect->bottom - rect->top, 2 * row.editorHeight);
+    editorview::HostWindow window(2 * row.editorWidth, 2 * row.editorHeight, row.name);
+    ASSERT_TRUE(window.ok());
+    ASSERT_EQ(p.plugin->dispatch(effEditOpen, 0, 0, window.parentHandle()), 1);
+    p.plugin->idleEditorFor(100);
+    cairo_surface_t* shot = window.capture();
+    ASSERT_TRUE(shot);
+    std::string png = std::string(row.name) + "_editor_window_2x.png";
+    for (char& c : png) c = static_cast<char>(std::tolower(c));
+    cairo_surface_write_to_png(shot, png.c_str());
+    cairo_surface_destroy(shot);
+
+    int ox = 0, oy = 0;
+    window.origin(ox, oy);
+    DragRow doubled = drag;
+    doubled.x *= 2, doubled.y *= 2, doubled.dx *= 2, doubled.dy *= 2;
+    p.host.clearCalls();
+    suite::fakeDrag(window.display(), ox, oy, doubled, [&](int ms) { p.plugin->idleEditorFor(ms); });
+    EXPECT_FALSE(p.host.callsWithOpcode(audioMasterBeginEdit).empty());
+    EXPECT_FLOAT_EQ(p.plugin->getParameter(drag.index), drag.last);
+    p.plugin->dispatch(effEditClose);
+}
+
 INSTANTIATE_TEST_SUITE_P(Plugins, EditorWindow, ::testing::ValuesIn(kDrags),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -21,6 +21,10 @@ public:
         building = factory;
         record = host.instantiate(&entry);
         building = nullptr;
+        // Drawn at 1 whatever the display running the tests asks for; tests
+        // of other scales set theirs.
+        if (record)
+            if (auto* gui = dynamic_cast<AEffGUIEditor*>(effect()->getEditor())) gui->setContentScale(1.0);
     }
     ~InProcess() {
         if (!record) return;

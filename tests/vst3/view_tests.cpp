@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "hosting/x11_host.h"
 #include "tests/suite/editor_drag_x11.h"
 #include "tests/support/process_resources.h"
+#include "tests/support/xft_dpi.h"
 #include "tests/support/xvfb_suite.h"
 
 namespace {
@@ -353,7 +356,7 @@ TEST_P(Vst3View, AnswersTypesSizesAndMisuse) {
     ASSERT_TRUE(view);
     EXPECT_EQ(controller->createView(kEditorViewType), nullptr) << "a second view of the one editor";
     EXPECT_TRUE(Ref<IParameterFinder>::query(view.get()));
-    EXPECT_FALSE(Ref<IPlugViewContentScaleSupport>::query(view.get()));
+    EXPECT_TRUE(Ref<IPlugViewContentScaleSupport>::query(view.get()));
 
     EXPECT_EQ(view->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID), kResultTrue);
     for (const char* other : {"HWND", "NSView", "X11EmbedWindowI", ""})
@@ -435,6 +438,124 @@ TEST_P(Vst3View, AnswersTypesSizesAndMisuse) {
     EXPECT_EQ(view->removed(), kResultFalse);
     EXPECT_EQ(view->attached(window.parentHandle(), kPlatformTypeX11EmbedWindowID), kInvalidArgument);
     view->setFrame(nullptr);
+}
+
+// The host's content scale: before attaching it sets the size the view
+// reports and opens at; while attached the panel takes the new size at once
+// and the view asks the frame for it. Factors that are not finite or not
+// positive change nothing. A drag at 2x, by doubled device pixels, sets what
+// the same drag sets at 1x, and the parameter finder takes device pixels.
+TEST_P(Vst3View, TakesTheHostsContentScaleBeforeAndWhileAttached) {
+    const DragRow& drag = GetParam();
+    const suite::PluginRow& row = pluginRow(drag.name);
+    const int w = row.editorWidth, h = row.editorHeight;
+    auto view = Ref<IPlugView>::adopt(instance->controller()->createView(kEditorViewType));
+    ASSERT_TRUE(view);
+    auto scaling = Ref<IPlugViewContentScaleSupport>::query(view.get());
+    ASSERT_TRUE(scaling);
+    auto sizeOf = [&] {
+        ViewRect r{};
+        EXPECT_EQ(view->getSize(&r), kResultTrue);
+        return std::make_pair(r.getWidth(), r.getHeight());
+    };
+    ASSERT_EQ(scaling->setContentScaleFactor(2.0f), kResultTrue);
+    EXPECT_EQ(sizeOf(), std::make_pair(2 * w, 2 * h));
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                      -std::numeric_limits<float>::infinity(), 0.0f, -1.0f, -0.0f}) {
+        EXPECT_EQ(scaling->setContentScaleFactor(bad), kResultFalse) << bad;
+        EXPECT_EQ(sizeOf(), std::make_pair(2 * w, 2 * h)) << bad;
+    }
+    ViewRect wanted{0, 0, w, h};
+    EXPECT_EQ(view->checkSizeConstraint(&wanted), kResultTrue);
+    EXPECT_EQ(std::make_pair(wanted.getWidth(), wanted.getHeight()), std::make_pair(2 * w, 2 * h));
+    EXPECT_EQ(view->onSize(&wanted), kResultOk);
+
+    // Attached at 2: the child window is the doubled size, and nothing asks
+    // the frame for a size the host already has.
+    editorview::HostWindow window(2 * w, 2 * h, "VST 3 at 2x");
+    ASSERT_TRUE(window.ok());
+    auto frame = PlugFrame::create();
+    ASSERT_EQ(view->setFrame(frame.get()), kResultOk);
+    ASSERT_EQ(view->attached(window.parentHandle(), kPlatformTypeX11EmbedWindowID), kResultOk);
+    frame->runFor(50);
+    auto children = childrenOf(window.display(), window.id());
+    ASSERT_EQ(children.size(), 1u);
+    EXPECT_EQ(std::make_pair(children[0].width, children[0].height), std::make_pair(2 * w, 2 * h));
+    EXPECT_FALSE(frame->lastResize());
+    ParamID found = 12345;
+    EXPECT_EQ(Ref<IParameterFinder>::query(view.get())->findParameter(2 * drag.x, 2 * drag.y, found), kResultTrue);
+    EXPECT_EQ(found, static_cast<ParamID>(drag.index));
+
+    // The same drag at doubled device coordinates ends on the same value.
+    int ox = 0, oy = 0;
+    window.origin(ox, oy);
+    DragRow doubled = drag;
+    doubled.x *= 2, doubled.y *= 2, doubled.dx *= 2, doubled.dy *= 2;
+    instance->handler().clear();
+    suite::fakeDrag(window.display(), ox, oy, doubled, [&](int ms) { frame->runFor(ms); });
+    std::vector<HandlerCall> edits;
+    for (const HandlerCall& c : instance->handler().calls())
+        if (c.kind == HandlerCall::performEdit) edits.push_back(c);
+    ASSERT_FALSE(edits.empty());
+    EXPECT_EQ(edits.back().id, static_cast<ParamID>(drag.index));
+    EXPECT_FLOAT_EQ(static_cast<float>(edits.back().value), drag.last);
+    EXPECT_EQ(bracketFault(instance->handler().calls()), "");
+
+    // While attached: each new factor resizes the panel and its window and
+    // asks the frame for the new size; a bad one asks for nothing.
+    struct Step {
+        float factor;
+        int width, height;
+    } steps[] = {{1.0f, w, h}, {1.5f, int(std::lround(1.5 * w)), int(std::lround(1.5 * h))}, {2.0f, 2 * w, 2 * h}};
+    for (const Step& step : steps) {
+        ASSERT_EQ(scaling->setContentScaleFactor(step.factor), kResultTrue) << step.factor;
+        frame->runFor(30);
+        ASSERT_TRUE(frame->lastResize()) << step.factor;
+        EXPECT_EQ(std::make_pair(frame->lastResize()->getWidth(), frame->lastResize()->getHeight()),
+                  std::make_pair(step.width, step.height)) << step.factor;
+        EXPECT_EQ(sizeOf(), std::make_pair(step.width, step.height)) << step.factor;
+        children = childrenOf(window.display(), window.id());
+        ASSERT_EQ(children.size(), 1u);
+        EXPECT_EQ(std::make_pair(children[0].width, children[0].height), std::make_pair(step.width, step.height))
+            << step.factor;
+    }
+    const ViewRect last = *frame->lastResize();
+    EXPECT_EQ(scaling->setContentScaleFactor(std::numeric_limits<float>::quiet_NaN()), kResultFalse);
+    EXPECT_EQ(scaling->setContentScaleFactor(0.0f), kResultFalse);
+    EXPECT_EQ(frame->lastResize()->getWidth(), last.getWidth());
+    EXPECT_EQ(sizeOf(), std::make_pair(2 * w, 2 * h));
+    ASSERT_EQ(view->removed(), kResultOk);
+    view->setFrame(nullptr);
+}
+
+// Without the host's scale, the view takes the one the display's Xft.dpi asks
+// for, the exact ratio (144 dpi: 1.5); the host's, when it comes, wins.
+TEST_P(Vst3View, WithoutAHostScaleTakesTheDisplays) {
+    const suite::PluginRow& row = pluginRow(GetParam().name);
+    const int w = row.editorWidth, h = row.editorHeight;
+    const std::pair<int, int> atDisplay(int(std::lround(1.5 * w)), int(std::lround(1.5 * h)));
+    {
+        xftdpi::Setting dpi("144");
+        auto view = Ref<IPlugView>::adopt(instance->controller()->createView(kEditorViewType));
+        ASSERT_TRUE(view);
+        ViewRect r{};
+        ASSERT_EQ(view->getSize(&r), kResultTrue);
+        EXPECT_EQ(std::make_pair(r.getWidth(), r.getHeight()), atDisplay);
+        ASSERT_EQ(Ref<IPlugViewContentScaleSupport>::query(view.get())->setContentScaleFactor(1.0f), kResultTrue);
+        ASSERT_EQ(view->getSize(&r), kResultTrue);
+        EXPECT_EQ(std::make_pair(r.getWidth(), r.getHeight()), std::make_pair(w, h));
+    }
+    // Through our host, attached at the display's scale.
+    xftdpi::Setting dpi("144");
+    editorview::HostWindow window(atDisplay.first, atDisplay.second, "VST 3 at the display's scale");
+    ASSERT_TRUE(window.ok());
+    std::string error;
+    auto attached = AttachedView::open(instance->controller(), window.parentHandle(), error);
+    ASSERT_TRUE(attached) << error;
+    EXPECT_EQ(std::make_pair(attached->size().getWidth(), attached->size().getHeight()), atDisplay);
+    const auto children = childrenOf(window.display(), window.id());
+    ASSERT_EQ(children.size(), 1u);
+    EXPECT_EQ(std::make_pair(children[0].width, children[0].height), atDisplay);
 }
 
 // Attached and removed 100 times: afterwards no more heap, descriptors or X

@@ -1,10 +1,18 @@
-// editor_snapshot [--expect <reference.png>] <plugin.so | Name.vst3> <out.png> [<index>=<value> ...]
+// editor_snapshot [--scale <s>] [--expect <reference.png>] <plugin.so | Name.vst3> <out.png>
+//                 [<index>=<value> ...]
 //
 // Sets the parameters given (normalised values; a VST 3 bundle's by id), opens
 // the plug-in's editor (a VST 3 bundle's view) in a window on an X server (the
 // one DISPLAY names, or an Xvfb of its own) and writes what the window shows
-// as a PNG. With --expect it then compares the
-// picture with the reference, pixel by pixel, and fails on any difference.
+// as a PNG. --scale gives the content scale the host asks the editor to draw
+// at (1 unless given, whatever the display asks for; 1 to 4): a VST 2 editor
+// gets it as the content-scale hint of its vendor-specific call. With
+// --expect it then compares the picture with the reference, pixel by pixel,
+// and fails on any difference.
+//
+// Exits 0 with the picture written, 2 on a usage error, 3 when the plug-in has
+// no editor or its editor does not draw at the scale asked, 1 on any other
+// failure.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -13,6 +21,7 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -70,6 +79,10 @@ bool samePixels(cairo_surface_t* picture, const char* path) {
     return same;
 }
 
+// Errors that say the plug-in has nothing to show at this scale, not that something failed.
+const char* const kNoEditor = "the plug-in has no editor";
+const char* const kNoScale = "the editor does not take a content scale";
+
 struct Setting {
     int index;
     float value;
@@ -91,7 +104,8 @@ std::unique_ptr<editorview::HostWindow> openWindow(int w, int h, std::unique_ptr
 
 // The VST 2 library's editor with the settings: its picture (the caller
 // destroys it), or null with error set.
-cairo_surface_t* snapshotVst2(const char* path, const std::vector<Setting>& settings, std::string& error) {
+cairo_surface_t* snapshotVst2(const char* path, const std::vector<Setting>& settings, double scale,
+                              std::string& error) {
     auto library = hosting::Library::load(path, error);
     if (!library) return nullptr;
     hosting::Host host;
@@ -101,9 +115,16 @@ cairo_surface_t* snapshotVst2(const char* path, const std::vector<Setting>& sett
         return nullptr;
     }
     for (const Setting& s : settings) plugin->setParameter(s.index, s.value);
+    // The content scale as hosts that scale VST 2 editors send it, before asking the size.
+    if (!plugin->dispatch(effVendorSpecific, fourCharCode('P', 'r', 'e', 'S'), fourCharCode('A', 'e', 'C', 's'),
+                          nullptr, static_cast<float>(scale)) &&
+        scale != 1.0) {
+        error = kNoScale;
+        return nullptr;
+    }
     auto rect = plugin->editorRect();
     if (!(plugin->effect()->flags & effFlagsHasEditor) || !rect) {
-        error = "the plug-in has no editor";
+        error = kNoEditor;
         return nullptr;
     }
     std::unique_ptr<editorview::XServer> server;
@@ -123,7 +144,8 @@ cairo_surface_t* snapshotVst2(const char* path, const std::vector<Setting>& sett
 // The VST 3 bundle's view with the settings (parameter ids, sent as a host
 // sends them: to the controller and in a block of no frames), served by the
 // frame's run loop.
-cairo_surface_t* snapshotVst3(const char* path, const std::vector<Setting>& settings, std::string& error) {
+cairo_surface_t* snapshotVst3(const char* path, const std::vector<Setting>& settings, double scale,
+                              std::string& error) {
     namespace v3 = hosting::vst3;
     auto module = v3::Module::load(path, error);
     if (!module) return nullptr;
@@ -140,17 +162,32 @@ cairo_surface_t* snapshotVst3(const char* path, const std::vector<Setting>& sett
     }
     for (const Setting& s : settings) instance->setParameter(static_cast<v3::ParamID>(s.index), s.value);
     instance->process(static_cast<float**>(nullptr), nullptr, 0);
+    // The view's size at the content scale (given before the size is asked,
+    // as hosts give it), for the window.
     auto view = v3::Ref<v3::IPlugView>::adopt(instance->controller()->createView(v3::kEditorViewType));
+    if (!view) {
+        error = kNoEditor;
+        return nullptr;
+    }
+    // A view without the interface draws at 1 only.
+    auto scaling = v3::Ref<v3::IPlugViewContentScaleSupport>::query(view.get());
+    const bool scales = scaling.get() != nullptr;
+    if (scales ? scaling->setContentScaleFactor(static_cast<float>(scale)) != v3::kResultTrue : scale != 1.0) {
+        error = kNoScale;
+        return nullptr;
+    }
+    scaling.reset();
     v3::ViewRect size{};
-    if (!view || view->getSize(&size) != v3::kResultOk) {
-        error = "the plug-in has no editor view";
+    if (view->getSize(&size) != v3::kResultOk) {
+        error = "the view tells no size";
         return nullptr;
     }
     view.reset();
     std::unique_ptr<editorview::XServer> server;
     auto window = openWindow(size.getWidth(), size.getHeight(), server, error);
     if (!window) return nullptr;
-    auto attached = v3::AttachedView::open(instance->controller(), window->parentHandle(), error);
+    auto attached = v3::AttachedView::open(instance->controller(), window->parentHandle(), error,
+                                           scales ? std::optional<float>(static_cast<float>(scale)) : std::nullopt);
     if (!attached) return nullptr;
     for (int i = 0; i < 10; ++i) {
         attached->runFor(20);
@@ -165,14 +202,27 @@ cairo_surface_t* snapshotVst3(const char* path, const std::vector<Setting>& sett
 
 int main(int argc, char** argv) {
     const char* expected = nullptr;
+    double scale = 1.0;
     int arg = 1;
-    if (arg + 1 < argc && std::strcmp(argv[arg], "--expect") == 0) {
-        expected = argv[arg + 1];
-        arg += 2;
+    for (;;) {
+        if (arg + 1 < argc && std::strcmp(argv[arg], "--expect") == 0) {
+            expected = argv[arg + 1];
+            arg += 2;
+        } else if (arg + 1 < argc && std::strcmp(argv[arg], "--scale") == 0) {
+            char* end = nullptr;
+            scale = std::strtod(argv[arg + 1], &end);
+            if (end == argv[arg + 1] || *end || !(scale >= 1.0 && scale <= 4.0)) {
+                std::cerr << "editor_snapshot: --scale takes a number from 1 to 4, got " << argv[arg + 1] << "\n";
+                return 2;
+            }
+            arg += 2;
+        } else {
+            break;
+        }
     }
     if (argc - arg < 2) {
-        std::cerr << "usage: editor_snapshot [--expect <reference.png>] <plugin.so | Name.vst3> <out.png> "
-                     "[<index>=<value> ...]\n";
+        std::cerr << "usage: editor_snapshot [--scale <s>] [--expect <reference.png>] <plugin.so | Name.vst3> "
+                     "<out.png> [<index>=<value> ...]\n";
         return 2;
     }
     const char* pluginPath = argv[arg];
@@ -188,11 +238,11 @@ int main(int argc, char** argv) {
     }
     std::string error;
     cairo_surface_t* image = hosting::vst3::Module::looksLikeBundle(pluginPath)
-                                 ? snapshotVst3(pluginPath, settings, error)
-                                 : snapshotVst2(pluginPath, settings, error);
+                                 ? snapshotVst3(pluginPath, settings, scale, error)
+                                 : snapshotVst2(pluginPath, settings, scale, error);
     if (!image) {
         std::cerr << "editor_snapshot: " << (error.empty() ? "no picture" : error) << "\n";
-        return 1;
+        return error == kNoEditor || error == kNoScale ? 3 : 1;
     }
     const int w = cairo_image_surface_get_width(image), h = cairo_image_surface_get_height(image);
     if (cairo_surface_write_to_png(image, outPath) != CAIRO_STATUS_SUCCESS) {

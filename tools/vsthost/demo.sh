@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the suite's plug-ins and shows each at work: its info, a generated
-# demo signal rendered through it and its response at a showcase setting.
+# demo signal rendered through it, its response at a showcase setting and its
+# editor at its defaults, at 1x and at 2x (for high-density screens).
 #
 #   demo.sh BUILD_DIR
 #
@@ -12,6 +13,7 @@
 set -uo pipefail
 build=${1:?usage: demo.sh BUILD_DIR}
 tool=${VSTHOST:-$build/bin/vsthost}
+snapshot=${EDITOR_SNAPSHOT:-$build/tools/editorview/editor_snapshot}
 list=${PLUGIN_LIST:-$build/vst-plugins.txt}
 out=${DEMO_DIR:-demo}
 if [[ -n "${PREFIX:-}" ]]; then
@@ -58,6 +60,22 @@ while IFS=$'\t' read -r name library source; do
   "$tool" response "$plugin" --png "$out/$name-response.png" --csv "$out/$name-response.csv" \
     "${settings[@]}" --quiet &&
     written+=("$out/$name-response.png" "$out/$name-response.csv") || failed+=("$name (response)")
+  # The editor as a host shows it (on DISPLAY's server, else an Xvfb of its
+  # own). A plug-in without an editor, or one that draws at 1 only, is noted.
+  if [[ -x "$snapshot" ]]; then
+    for scale in 1 2; do
+      picture=$out/$name-editor-${scale}x.png
+      "$snapshot" --scale "$scale" "$plugin" "$picture" >/dev/null 2>"$out/.snapshot-errors"
+      case $? in
+        0) written+=("$picture") ;;
+        3) echo "--- no editor picture at ${scale}x: $(tail -n 1 "$out/.snapshot-errors")" ;;
+        *) cat "$out/.snapshot-errors" >&2; failed+=("$name (editor at ${scale}x)") ;;
+      esac
+      rm -f "$out/.snapshot-errors"
+    done
+  else
+    echo "--- no editor pictures: $snapshot is not built"
+  fi
 done < "$list"
 
 echo

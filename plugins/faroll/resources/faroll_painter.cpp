@@ -1,6 +1,7 @@
-// Paints Faroll's panel pictures into the folder given as the argument. The
-// knob strips carry the background behind their rectangles, so a knob sits on
-// the panel without a visible square.
+// Paints Faroll's panel pictures into the folder given as the argument, at
+// the scale given after --scale (1 without it). The knob strips carry the
+// background behind their rectangles, so a knob sits on the panel without a
+// visible square.
 #include <cairo.h>
 
 #include <cmath>
@@ -130,10 +131,11 @@ void knobPicture(cairo_t* cr, double x, double y, double value, Rgb cap) {
 }
 
 // A strip of every picture of a knob, each on the background behind its
-// rectangle, the pointer sweeping the whole travel (picture i shows i / 62).
+// rectangle, the pointer sweeping the whole travel (picture i shows i / 62);
+// at the background's scale.
 bool knobStrip(const Picture& background, const ControlSpec& knob, Rgb cap,
                const std::string& out, const char* file) {
-    Picture p(layout::kKnobSize, layout::kKnobSize * layout::kKnobPictures);
+    Picture p(layout::kKnobSize, layout::kKnobSize * layout::kKnobPictures, background.scale);
     for (int i = 0; i < layout::kKnobPictures; ++i) {
         const double top = layout::kKnobSize * i;
         cairo_save(p.cr);
@@ -179,10 +181,10 @@ void lamp(cairo_t* cr, double cx, double cy, bool lit) {
 
 // A cut switch: the upper picture (value 0, the band is cut) pressed with its
 // lamp lit, the lower (value 1, the band plays) raised with the lamp dark.
-bool cutButton(const std::string& out, const char* file) {
+bool cutButton(const std::string& out, const char* file, int scale) {
     const int w = bitmaps::kLowCutButtonWidth, h = layout::kButtonHeight;
     const Rgb face{0.72, 0.74, 0.76};
-    Picture p(w, 2 * h);
+    Picture p(w, 2 * h, scale);
     button(p.cr, 0, 0, w, h, "", true, face);
     lamp(p.cr, w / 2.0 + 1, h / 2.0 + 1, true);
     button(p.cr, 0, h, w, h, "", false, face);
@@ -191,9 +193,9 @@ bool cutButton(const std::string& out, const char* file) {
 }
 
 // Reset: released above, pressed below.
-bool resetButton(const std::string& out, const char* file) {
+bool resetButton(const std::string& out, const char* file, int scale) {
     const int w = bitmaps::kResetButtonWidth, h = layout::kButtonHeight;
-    Picture p(w, 2 * h);
+    Picture p(w, 2 * h, scale);
     button(p.cr, 0, 0, w, h, "0 dB", false, {0.72, 0.74, 0.76});
     button(p.cr, 0, h, w, h, "0 dB", true, kAmber);
     return p.save(out, file);
@@ -202,10 +204,11 @@ bool resetButton(const std::string& out, const char* file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) return 2;
-    const std::string out = argv[1];
+    std::string out;
+    int scale = 1;
+    if (!parseArguments(argc, argv, out, scale)) return 2;
     bool ok = true;
-    Picture background(bitmaps::kBackgroundWidth, bitmaps::kBackgroundHeight);
+    Picture background(bitmaps::kBackgroundWidth, bitmaps::kBackgroundHeight, scale);
     paintBackground(background.cr);
     cairo_surface_flush(background.surface);
     ok &= background.save(out, "background.png");
@@ -217,8 +220,8 @@ int main(int argc, char** argv) {
                     "high_freq_knob.png");
 
     for (const char* file : {"low_cut_button.png", "mid_cut_button.png", "high_cut_button.png"})
-        ok &= cutButton(out, file);
-    ok &= resetButton(out, "reset_button.png");
-    if (!ok) std::fprintf(stderr, "faroll_painter: cannot write into %s\n", argv[1]);
+        ok &= cutButton(out, file, scale);
+    ok &= resetButton(out, "reset_button.png", scale);
+    if (!ok) std::fprintf(stderr, "faroll_painter: cannot write into %s\n", out.c_str());
     return ok ? 0 : 1;
 }

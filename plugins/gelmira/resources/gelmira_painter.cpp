@@ -1,6 +1,7 @@
-// Paints Gelmira's panel pictures into the folder given as the argument: the
-// background with every label and unit engraved beside the control it names,
-// and the strip of knob pictures.
+// Paints Gelmira's panel pictures into the folder given as the argument, at
+// the scale given after --scale (1 without it): the background with every
+// label and unit engraved beside the control it names, and the strip of knob
+// pictures.
 #include <cstdio>
 
 #include "gui/paint/paint.h"
@@ -44,11 +45,12 @@ void heading(cairo_t* cr, const char* name, double y, double halfWidth) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) return 2;
-    const std::string out = argv[1];
+    std::string out;
+    int scale = 1;
+    if (!parseArguments(argc, argv, out, scale)) return 2;
     bool ok = true;
     {
-        Picture p(bitmaps::kBackgroundWidth, bitmaps::kBackgroundHeight);
+        Picture p(bitmaps::kBackgroundWidth, bitmaps::kBackgroundHeight, scale);
         cairo_t* cr = p.cr;
         panel(cr, 0, 0, bitmaps::kBackgroundWidth, bitmaps::kBackgroundHeight, kPanel);
         screw(cr, 6, 6, 3);
@@ -79,11 +81,11 @@ int main(int argc, char** argv) {
         ok &= p.save(out, "background.png");
     }
     {
-        Picture p(bitmaps::kKnobWidth, bitmaps::kKnobHeight);
+        Picture p(bitmaps::kKnobWidth, bitmaps::kKnobHeight, scale);
         for (int i = 0; i < kKnobPictures; ++i)
             knob(p.cr, 0, i * kKnobSize, kKnobSize, i / double(kKnobPictures - 1), kCap, kWell);
         ok &= p.save(out, "knob.png");
     }
-    if (!ok) std::fprintf(stderr, "gelmira_painter: cannot write into %s\n", argv[1]);
+    if (!ok) std::fprintf(stderr, "gelmira_painter: cannot write into %s\n", out.c_str());
     return ok ? 0 : 1;
 }

@@ -1,4 +1,5 @@
-// Paints Hoverin's panel pictures into the folder given as the argument.
+// Paints Hoverin's panel pictures into the folder given as the argument,
+// at the scale given after --scale (1 without it).
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -66,22 +67,23 @@ void background(cairo_t* cr) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) return 2;
-    const std::string out = argv[1];
+    std::string out;
+    int scale = 1;
+    if (!parseArguments(argc, argv, out, scale)) return 2;
     bool ok = true;
     {
-        Picture p(bitmaps::kBackgroundWidth, bitmaps::kBackgroundHeight);
+        Picture p(bitmaps::kBackgroundWidth, bitmaps::kBackgroundHeight, scale);
         background(p.cr);
         ok &= p.save(out, "background.png");
     }
     {
         // Picture k shows the value k / 59: the first the minimum, the last the maximum.
         const int size = layout::kKnobSize;
-        Picture p(bitmaps::kKnobStripWidth, bitmaps::kKnobStripHeight);
+        Picture p(bitmaps::kKnobStripWidth, bitmaps::kKnobStripHeight, scale);
         for (int k = 0; k < layout::kKnobPictures; ++k)
             knob(p.cr, 0, size * k, size, k / double(layout::kKnobPictures - 1), kCap, kPlate);
         ok &= p.save(out, "knob_strip.png");
     }
-    if (!ok) std::fprintf(stderr, "hoverin_painter: cannot write into %s\n", argv[1]);
+    if (!ok) std::fprintf(stderr, "hoverin_painter: cannot write into %s\n", out.c_str());
     return ok ? 0 : 1;
 }

@@ -1,4 +1,5 @@
-// Paints Ilvane's panel pictures into the folder given as the argument.
+// Paints Ilvane's panel pictures into the folder given as the argument,
+// at the scale given after --scale (1 without it).
 #include <cstdio>
 
 #include "gui/paint/paint.h"
@@ -39,11 +40,12 @@ void band(cairo_t* cr, const ControlSpec& slider, const ControlSpec& field, cons
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) return 2;
-    const std::string out = argv[1];
+    std::string out;
+    int scale = 1;
+    if (!parseArguments(argc, argv, out, scale)) return 2;
     bool ok = true;
     {
-        Picture p(bitmaps::kBackgroundWidth, bitmaps::kBackgroundHeight);
+        Picture p(bitmaps::kBackgroundWidth, bitmaps::kBackgroundHeight, scale);
         panel(p.cr, 0, 0, bitmaps::kBackgroundWidth, bitmaps::kBackgroundHeight, kPanel);
         screw(p.cr, 6, 6, 3);
         screw(p.cr, 333, 6, 3);
@@ -64,26 +66,26 @@ int main(int argc, char** argv) {
         ok &= p.save(out, "background.png");
     }
     for (const char* file : {"low_track.png", "high_track.png"}) {
-        Picture p(202, 11);
+        Picture p(202, 11, scale);
         sliderTrack(p.cr, 0, 0, 202, 11, kGroove, 9);
         ok &= p.save(out, file);
     }
     {
-        Picture p(17, 14);
+        Picture p(17, 14, scale);
         sliderHandle(p.cr, 0, 0, 17, 14, {0.85, 0.6, 0.3}, true);
         ok &= p.save(out, "low_handle.png");
     }
     {
-        Picture p(17, 14);
+        Picture p(17, 14, scale);
         sliderHandle(p.cr, 0, 0, 17, 14, {0.9, 0.75, 0.45}, true);
         ok &= p.save(out, "high_handle.png");
     }
     {
-        Picture p(60, 60);
+        Picture p(60, 60, scale);
         button(p.cr, 0, 0, 60, 30, "0 dB", false, {0.75, 0.5, 0.3});
         button(p.cr, 0, 30, 60, 30, "0 dB", true, kAmber);
         ok &= p.save(out, "reset_button.png");
     }
-    if (!ok) std::fprintf(stderr, "ilvane_painter: cannot write into %s\n", argv[1]);
+    if (!ok) std::fprintf(stderr, "ilvane_painter: cannot write into %s\n", out.c_str());
     return ok ? 0 : 1;
 }

@@ -1,4 +1,5 @@
-// Paints Tarn's panel pictures into the folder given as the argument.
+// Paints Tarn's panel pictures into the folder given as the argument,
+// at the scale given after --scale (1 without it).
 #include <cmath>
 #include <cstdio>
 
@@ -76,11 +77,12 @@ void background(cairo_t* cr) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) return 2;
-    const std::string out = argv[1];
+    std::string out;
+    int scale = 1;
+    if (!parseArguments(argc, argv, out, scale)) return 2;
     bool ok = true;
     {
-        Picture p(bitmaps::kBackgroundWidth, bitmaps::kBackgroundHeight);
+        Picture p(bitmaps::kBackgroundWidth, bitmaps::kBackgroundHeight, scale);
         background(p.cr);
         ok &= p.save(out, "background.png");
     }
@@ -88,24 +90,24 @@ int main(int argc, char** argv) {
         // The pointer sweeps the whole travel: the first picture at the
         // minimum, the last at the maximum.
         const int size = layout::kKnobSize;
-        Picture p(size, size * layout::kKnobPictures);
+        Picture p(size, size * layout::kKnobPictures, scale);
         for (int i = 0; i < layout::kKnobPictures; ++i)
             knob(p.cr, 0, i * size, size, i / double(layout::kKnobPictures - 1), kCap, kWell);
         ok &= p.save(out, "knob.png");
     }
     {
         const int w = bitmaps::kLimiterButtonWidth, half = bitmaps::kLimiterButtonHeight / 2;
-        Picture p(w, 2 * half);
+        Picture p(w, 2 * half, scale);
         button(p.cr, 0, 0, w, half, "OFF", false, kCap);
         button(p.cr, 0, half, w, half, "ON", true, kLit);
         ok &= p.save(out, "limiter_button.png");
     }
     {
-        Picture p(bitmaps::kBadgeWidth, bitmaps::kBadgeHeight);
+        Picture p(bitmaps::kBadgeWidth, bitmaps::kBadgeHeight, scale);
         panel(p.cr, 0, 0, bitmaps::kBadgeWidth, bitmaps::kBadgeHeight, kPanel);
         text(p.cr, "T", bitmaps::kBadgeWidth / 2.0, 22, 18, kEngraving, Align::centre, true);
         ok &= p.save(out, "badge.png");
     }
-    if (!ok) std::fprintf(stderr, "tarn_painter: cannot write into %s\n", argv[1]);
+    if (!ok) std::fprintf(stderr, "tarn_painter: cannot write into %s\n", out.c_str());
     return ok ? 0 : 1;
 }

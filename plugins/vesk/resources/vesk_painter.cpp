@@ -1,4 +1,5 @@
-// Paints Vesk's panel pictures into the folder given as the argument.
+// Paints Vesk's panel pictures into the folder given as the argument,
+// at the scale given after --scale (1 without it).
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -44,8 +45,8 @@ void ticks(cairo_t* cr, const CRect& s) {
 }
 
 // The dB scale between two sliders, with the unit between their displays.
-void scale(cairo_t* cr, const ControlSpec& left, const ControlSpec& right,
-           const ControlSpec& leftDisplay, const ControlSpec& rightDisplay) {
+void dbScale(cairo_t* cr, const ControlSpec& left, const ControlSpec& right,
+             const ControlSpec& leftDisplay, const ControlSpec& rightDisplay) {
     const double x = (left.size.right + right.size.left) / 2.0;
     for (const Mark& m : kMarks)
         text(cr, m.text, x, layout::handleCentreY(m.value) + 3, 8, kEngraving, Align::centre,
@@ -66,14 +67,15 @@ void upwards(cairo_t* cr, const char* s, double x, double y, double size, Rgb co
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) return 2;
-    const std::string out = argv[1];
+    std::string out;
+    int scale = 1;
+    if (!parseArguments(argc, argv, out, scale)) return 2;
     const auto& c = layout::kControls;
     const int n = layout::kSliders;
     bool ok = true;
     {
         const int w = bitmaps::kBackgroundWidth, h = bitmaps::kBackgroundHeight;
-        Picture p(w, h);
+        Picture p(w, h, scale);
         panel(p.cr, 0, 0, w, h, kPanel);
         for (double x : {6.0, w - 6.0})
             for (double y : {6.0, h - 6.0}) screw(p.cr, x, y, 3);
@@ -90,25 +92,25 @@ int main(int argc, char** argv) {
             if (caption.unit) text(p.cr, caption.unit, centreX(s), s.bottom + 19, 7, kEngraving,
                                    Align::centre);
         }
-        scale(p.cr, c[0], c[1], c[n], c[n + 1]);
-        scale(p.cr, c[n - 2], c[n - 1], c[2 * n - 2], c[2 * n - 1]);
+        dbScale(p.cr, c[0], c[1], c[n], c[n + 1]);
+        dbScale(p.cr, c[n - 2], c[n - 1], c[2 * n - 2], c[2 * n - 1]);
         upwards(p.cr, "VESK", c[n].size.left / 2.0, h / 2.0, 11, kEngraving, true);
         upwards(p.cr, "Kesp VST", (w + c[2 * n - 1].size.right) / 2.0, h / 2.0, 8, kCyan, true);
         ok &= p.save(out, "background.png");
     }
     {
         const int w = bitmaps::kSliderTrackWidth, h = bitmaps::kSliderTrackHeight;
-        Picture p(w, h);
+        Picture p(w, h, scale);
         fill(p.cr, 0, 0, w, h, kGroove);
         inset(p.cr, w / 2 - 1, 3, 3, h - 6, {0.02, 0.02, 0.03});  // the slot the handle rides in
         ok &= p.save(out, "slider_track.png");
     }
     {
-        Picture p(bitmaps::kSliderHandleWidth, bitmaps::kSliderHandleHeight);
+        Picture p(bitmaps::kSliderHandleWidth, bitmaps::kSliderHandleHeight, scale);
         sliderHandle(p.cr, 0, 0, bitmaps::kSliderHandleWidth, bitmaps::kSliderHandleHeight,
                      kHandleCap, false);
         ok &= p.save(out, "slider_handle.png");
     }
-    if (!ok) std::fprintf(stderr, "vesk_painter: cannot write into %s\n", argv[1]);
+    if (!ok) std::fprintf(stderr, "vesk_painter: cannot write into %s\n", out.c_str());
     return ok ? 0 : 1;
 }
