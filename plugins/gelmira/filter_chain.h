@@ -93,7 +93,6 @@ public:
 
 private:
     static constexpr int kDepth = ChainSettings::kStages;
-    static constexpr int kRing = ChainState::kRing;
     static_assert(ChainState::kDepth == kDepth, "the kernels' state holds every stage");
 
     template <class Sample>
