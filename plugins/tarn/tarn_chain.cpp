@@ -92,9 +92,17 @@ void TarnChain::run(const float* inL, const float* inR, float* outL, float* outR
         limited |= limiterOn;
         i = segment(limiterOn, accumulate, band, limiters, io, i, n, changed);
     }
+    // The recovery rule (dsp::recoverAfterBlock), its test made on the pairs
+    // before they are stored.
+    const bool sane = stereo::pairsSane(band, limiters);
     for (int j = 0; j < 3; ++j) band[j].store(sections[j], sections[j + 3]);
     limiters.store(limiterA, limiterB);
-    if (dsp::recoverAfterBlock(*this, outL, outR, n)) return;
+    if (!sane) {
+        clearMemories();
+        dsp::zeroInsane(outL, n);
+        dsp::zeroInsane(outR, n);
+        return;
+    }
     // A limiter's gain multiplies after the sections' last memories, so sane
     // memories do not vouch for a limited block: it is read as well.
     if (limited && !(dsp::blockSane(outL, n) && dsp::blockSane(outR, n))) {
