@@ -98,9 +98,12 @@ void FilterChain::run(Segment<Sample, ChainPoll>* segment, const Sample* inL, co
     dsp::recoverAfterBlock(*this, outL, outR, frames);
 }
 
+// Every segment lets each sample it feeds leave the last stage, so between
+// blocks stage k's two past inputs are stage k − 1's two past outputs: the
+// outputs' memories and stage 0's inputs are every value there is to judge.
 bool FilterChain::memoriesSane() const {
     constexpr int n = 2 * kDepth;
-    return dsp::allSane(&state.x1[0][0], n) & dsp::allSane(&state.x2[0][0], n) &
+    return dsp::allSane(&state.x1[0][0], 2) & dsp::allSane(&state.x2[0][0], 2) &
            dsp::allSane(&state.y1[0][0], n) & dsp::allSane(&state.y2[0][0], n);
 }
 
