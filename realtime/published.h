@@ -23,7 +23,10 @@ public:
     Published& operator=(const Published&) = delete;
 
     // Audio thread: the newest complete value. Valid until the next call.
-    const T& current() {
+    // Always inlined, as takeNewest: the kernels poll before every sample, and
+    // a kernel unit built for a wider instruction set must not leave a copy
+    // that other units could link to.
+    __attribute__((always_inline)) const T& current() {
         if (middle.load(std::memory_order_relaxed) & kFresh) {
             front = middle.exchange(front, std::memory_order_acq_rel) & kIndex;
             ++taken;
@@ -42,7 +45,7 @@ public:
     // Audio thread: the newest value when it is newer than the one this reader
     // last took (seen, the reader's counter, is then moved on), else null.
     // The one way the audio side tells a new value: no serials kept by hand.
-    const T* takeNewest(unsigned long& seen) {
+    __attribute__((always_inline)) const T* takeNewest(unsigned long& seen) {
         const T& value = current();
         if (seen == taken) return nullptr;
         seen = taken;
