@@ -70,7 +70,7 @@ void FilterChain::adopt(const ChainSettings& s) { loadSettings(state, s); }
 
 void loadSettings(ChainState& state, const ChainSettings& s) {
     for (int k = 0; k < kDepth; ++k) {
-        const StageCoefficients& c = s.stages[k];
+        const StageCoefficients c = s.stages[k];
         state.b0[k][0] = state.b0[k][1] = c.b0;
         state.b1[k][0] = state.b1[k][1] = c.b1;
         state.b2[k][0] = state.b2[k][1] = c.b2;

@@ -61,6 +61,30 @@ INSTANTIATE_TEST_SUITE_P(Kernels, GelmiraChain,
                              }
                          });
 
+// The set keeps a bank's a1 once, as its b1: every stage reads back as set,
+// the cut filters' and the banks' alike, each at its own place.
+TEST(GelmiraChainSettings, EveryStageReadsBackAsSet) {
+    ChainSettings s;
+    auto made = [](int k) {
+        const float v = static_cast<float>(k);
+        const bool bank = k >= ChainSettings::kBank1 && k < ChainSettings::kLowPassOut;
+        return StageCoefficients{v + 0.125f, v + 0.25f, v + 0.375f, v + 0.5f,
+                                 bank ? v + 0.25f : v + 0.625f, v + 0.75f};
+    };
+    for (int k = 0; k < ChainSettings::kStages; ++k) s.assign(k, made(k));
+    const ChainSettings copy = s;
+    for (int k = 0; k < ChainSettings::kStages; ++k) {
+        SCOPED_TRACE(k);
+        const StageCoefficients want = made(k), got = copy.stages[k];
+        EXPECT_EQ(got.b0, want.b0);
+        EXPECT_EQ(got.b1, want.b1);
+        EXPECT_EQ(got.b2, want.b2);
+        EXPECT_EQ(got.a0, want.a0);
+        EXPECT_EQ(got.a1, want.a1);
+        EXPECT_EQ(got.a2, want.a2);
+    }
+}
+
 void update(FilterChain& chain, const ChainSettings& s) {
     chain.change([&](ChainSettings& v) {
         v.stages = s.stages;
