@@ -4,7 +4,10 @@
 // A triple buffer: the audio thread reads its own slot and swaps in the newest
 // one when a writer has published since; writers fill a slot the reader never
 // holds. The reader never locks, waits or allocates. Writers (host and editor
-// threads) are serialised among themselves by a short spin.
+// threads) are serialised among themselves by a short spin. A writer's edit
+// starts from the newest slot published, which only ever moves between the
+// reader's slot and the hand-over slot and is never written until a newer one
+// is published, so no separate copy of the newest value is kept.
 #pragma once
 
 #include <atomic>
@@ -13,14 +16,17 @@
 template <class T>
 class Published {
 public:
-    explicit Published(const T& initial = T()) : staging(initial) {
+    explicit Published(const T& initial = T()) {
         for (T& slot : slots) slot = initial;
     }
     Published(const Published&) = delete;
     Published& operator=(const Published&) = delete;
 
     // Audio thread: the newest complete value. Valid until the next call.
-    const T& current() {
+    // Always inlined, as takeNewest: the kernels poll before every sample, and
+    // a kernel unit built for a wider instruction set must not leave a copy
+    // that other units could link to.
+    __attribute__((always_inline)) const T& current() {
         if (middle.load(std::memory_order_relaxed) & kFresh) {
             front = middle.exchange(front, std::memory_order_acq_rel) & kIndex;
             ++taken;
@@ -39,7 +45,7 @@ public:
     // Audio thread: the newest value when it is newer than the one this reader
     // last took (seen, the reader's counter, is then moved on), else null.
     // The one way the audio side tells a new value: no serials kept by hand.
-    const T* takeNewest(unsigned long& seen) {
+    __attribute__((always_inline)) const T* takeNewest(unsigned long& seen) {
         const T& value = current();
         if (seen == taken) return nullptr;
         seen = taken;
@@ -48,7 +54,9 @@ public:
 
     // Any writer thread: replaces the whole value.
     void publish(const T& value) {
-        update([&](T& v) { v = value; });
+        WriterLock lock(writing);
+        slots[back] = value;
+        handOver();
     }
 
     // Any writer thread: changes the newest value in place (under the writer
@@ -56,20 +64,26 @@ public:
     template <class Change>
     void update(Change&& change) {
         WriterLock lock(writing);
-        change(staging);
-        slots[back] = staging;
-        back = middle.exchange(back | kFresh, std::memory_order_acq_rel) & kIndex;
+        slots[back] = slots[newest];
+        change(slots[back]);
+        handOver();
     }
 
     // Any writer thread: a copy of the newest value published.
     T latest() {
         WriterLock lock(writing);
-        return staging;
+        return slots[newest];
     }
 
 private:
     static constexpr unsigned kIndex = 3;
     static constexpr unsigned kFresh = 4;
+
+    // Under the writer lock: the back slot, filled, becomes the hand-over slot.
+    void handOver() {
+        newest = back;
+        back = middle.exchange(back | kFresh, std::memory_order_acq_rel) & kIndex;
+    }
 
     struct WriterLock {
         explicit WriterLock(std::atomic_flag& flag) : flag(flag) {
@@ -84,6 +98,6 @@ private:
     unsigned front = 0;  // audio thread only
     unsigned long taken = 0;  // audio thread only
     unsigned back = 2;   // writers only, under the lock
-    T staging;           // writers only, under the lock
+    unsigned newest = 1;  // the slot last published; writers only, under the lock
     std::atomic_flag writing = ATOMIC_FLAG_INIT;
 };

@@ -1,7 +1,5 @@
 #include "plugins/faroll/band_chain.h"
 
-#include <cstddef>
-
 #include "dsp/recovery.h"
 
 namespace faroll {
@@ -70,10 +68,17 @@ void storeChainMemories(BandChain<Sample>& chain, const ChainLanes& lanes) {
     });
 }
 
+template <class Sample>
+void syncSectionMemories(BandChain<Sample>& chain) {
+    if (chain.lanesHoldMemories) storeChainMemories(chain, chain.lanes);
+}
+
 template void loadChainLanes(ChainLanes&, const BandChain<float>&);
 template void loadChainLanes(ChainLanes&, const BandChain<double>&);
 template void storeChainMemories(BandChain<float>&, const ChainLanes&);
 template void storeChainMemories(BandChain<double>&, const ChainLanes&);
+template void syncSectionMemories(BandChain<float>&);
+template void syncSectionMemories(BandChain<double>&);
 
 namespace {
 
@@ -83,14 +88,18 @@ void processBlock(Published<BandDesign>& designs, BandChain<Sample>& chain, cons
     if (frames > 0) {
         if (const BandDesign* design = designs.takeNewest(chain.seen))
             applyBandDesign(chain, *design);
-        // The lanes keep the coefficients from block to block; the memories
-        // are the sections' own.
+        // The lanes keep the coefficients and the memories from block to
+        // block: the sections' coefficients are loaded after a new design,
+        // their memories at the first block and after a clearing.
         ChainLanes& lanes = chain.lanes;
         if (!chain.lanesHoldCoefficients) {
             loadCoefficients(lanes, chain);
             chain.lanesHoldCoefficients = true;
         }
-        loadMemories(lanes, chain);
+        if (!chain.lanesHoldMemories) {
+            loadMemories(lanes, chain);
+            chain.lanesHoldMemories = true;
+        }
         const DesignPoll poll{&designs, &chain.seen};
         // A run ends early when a newer design waits: it is taken and the
         // next run starts at the frame it applies to.
@@ -104,23 +113,8 @@ void processBlock(Published<BandDesign>& designs, BandChain<Sample>& chain, cons
                 chain.lanesHoldCoefficients = true;
             }
         }
-        storeChainMemories(chain, lanes);
-        // The rule, judged on the lanes, which hold the memories the block
-        // left (widened exactly), a whole vector a compare.
-        struct LanesJudged {
-            BandChain<Sample>& chain;
-            bool memoriesSane() const {
-                static_assert(sizeof(ChainLanes::x1) * 4 ==
-                              sizeof(ChainLanes) - offsetof(ChainLanes, x1));
-                return dsp::allSane(&chain.lanes.x1[0][0], 4 * 2 * ChainLanes::kSections);
-            }
-            void clearMemories() { chain.clearMemories(); }
-        };
-        LanesJudged judged{chain};
-        dsp::recoverAfterBlock(judged, outL, outR, frames);
-        return;
     }
-    dsp::recoverAfterBlock(chain, outL, outR, 0);
+    dsp::recoverAfterBlock(chain, outL, outR, frames);
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // identical peaking sections and the high shelf cascade, in that order.
 #pragma once
 
+#include <cstddef>
+
 #include "dsp/cpu_features.h"
+#include "dsp/recovery.h"
 #include "dsp/peak_section.h"
 #include "realtime/published.h"
 #include "plugins/faroll/chain_kernels.h"
@@ -44,13 +47,22 @@ struct BandChain {
 
     // The kernels' layout, kept from block to block (audio thread): its
     // coefficients are the sections' while lanesHoldCoefficients is true,
-    // which applyBandDesign clears.
+    // which applyBandDesign clears. Its memories are the chain's while
+    // lanesHoldMemories is true, from the first block on (the sections' then
+    // lag until syncSectionMemories), which clearMemories clears.
     ChainLanes lanes{};
     bool lanesHoldCoefficients = false;
+    bool lanesHoldMemories = false;
 
     // One section's runaway memory reaches every later one, so the chain is
-    // judged and cleared as a whole (dsp/recovery.h).
+    // judged and cleared as a whole (dsp/recovery.h): on the lanes when they
+    // hold the memories (widened exactly, a whole vector a compare).
     bool memoriesSane() const {
+        if (lanesHoldMemories) {
+            static_assert(sizeof(ChainLanes::x1) * 4 ==
+                          sizeof(ChainLanes) - offsetof(ChainLanes, x1));
+            return dsp::allSane(&lanes.x1[0][0], 4 * 2 * ChainLanes::kSections);
+        }
         bool sane = true;
         for (const auto& s : low.sections) sane &= s.memoriesSane();
         for (const auto& s : mid) sane &= s.memoriesSane();
@@ -61,6 +73,7 @@ struct BandChain {
         for (auto& s : low.sections) s.clearMemories();
         for (auto& s : mid) s.clearMemories();
         for (auto& s : high.sections) s.clearMemories();
+        lanesHoldMemories = false;
     }
 };
 
@@ -93,6 +106,11 @@ template <class Sample>
 void loadChainLanes(ChainLanes& lanes, const BandChain<Sample>& chain);
 template <class Sample>
 void storeChainMemories(BandChain<Sample>& chain, const ChainLanes& lanes);
+// The memories the blocks left in the chain's lanes copied into its sections,
+// for a look at them or a run of processBandChain (the thread that owns the
+// chain).
+template <class Sample>
+void syncSectionMemories(BandChain<Sample>& chain);
 
 // Copies the design's coefficients into the chain; the memories stay.
 template <class Sample>

@@ -15,8 +15,6 @@ namespace gelmira {
 
 struct ChainState {
     static constexpr int kDepth = 40;  // stages
-    static constexpr int kRing = 64;   // holds the dry samples in flight
-    static_assert(kRing > kDepth, "a dry sample must outlive its trip through the stages");
     static_assert(kDepth % 4 == 0, "the wide kernels run the stages in pairs and fours");
 
     // [stage][left, right]; the memories hold 32-bit values exactly.
@@ -26,7 +24,6 @@ struct ChainState {
     alignas(64) double a0[kDepth][2], a1[kDepth][2], a2[kDepth][2];
     alignas(64) double x1[kDepth][2] = {}, x2[kDepth][2] = {};
     alignas(64) double y1[kDepth][2] = {}, y2[kDepth][2] = {};
-    alignas(32) double dry[kRing][2] = {};
     alignas(16) double mix[2] = {0, 0};  // wet share, both lanes
 };
 

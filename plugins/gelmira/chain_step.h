@@ -157,10 +157,12 @@ int segment(ChainState& s, const Sample* inL, const Sample* inR, Sample* outL, S
     Step<L> step{Slots(s)};
     const __m128d wet = _mm_load_pd(s.mix);
     const __m128d keep = _mm_sub_pd(_mm_set1_pd(1.0), wet);
+    // The dry sample is read again from the input as its output is written:
+    // outputs before it are written already, so in-place buffers still hold it.
     auto emit = [&](int t, __m128d y) {
         const int i = t - last;
-        __m128d out = _mm_add_pd(_mm_mul_pd(wet, y),
-                                 _mm_mul_pd(keep, _mm_load_pd(s.dry[i % ChainState::kRing])));
+        const __m128d dry = dsp::stereo::loadPairAsFloat(inL + i, inR + i);
+        __m128d out = _mm_add_pd(_mm_mul_pd(wet, y), _mm_mul_pd(keep, dry));
         // Output as 32-bit values, in either precision.
         if constexpr (sizeof(Sample) == sizeof(double)) out = dsp::F64x2::roundToFloat(out);
         dsp::stereo::storePair(outL + i, outR + i, out);
@@ -175,7 +177,6 @@ int segment(ChainState& s, const Sample* inL, const Sample* inR, Sample* outL, S
             break;
         }
         const __m128d x = dsp::stereo::loadPairAsFloat(inL + t, inR + t);
-        _mm_store_pd(s.dry[t % ChainState::kRing], x);
         const __m128d y = step(s, 0, t < last ? t : last, x);
         if (t >= last) emit(t, y);
     }

@@ -70,7 +70,7 @@ void FilterChain::adopt(const ChainSettings& s) { loadSettings(state, s); }
 
 void loadSettings(ChainState& state, const ChainSettings& s) {
     for (int k = 0; k < kDepth; ++k) {
-        const StageCoefficients& c = s.stages[k];
+        const StageCoefficients c = s.stages[k];
         state.b0[k][0] = state.b0[k][1] = c.b0;
         state.b1[k][0] = state.b1[k][1] = c.b1;
         state.b2[k][0] = state.b2[k][1] = c.b2;
@@ -98,9 +98,12 @@ void FilterChain::run(Segment<Sample, ChainPoll>* segment, const Sample* inL, co
     dsp::recoverAfterBlock(*this, outL, outR, frames);
 }
 
+// Every segment lets each sample it feeds leave the last stage, so between
+// blocks stage k's two past inputs are stage k − 1's two past outputs: the
+// outputs' memories and stage 0's inputs are every value there is to judge.
 bool FilterChain::memoriesSane() const {
     constexpr int n = 2 * kDepth;
-    return dsp::allSane(&state.x1[0][0], n) & dsp::allSane(&state.x2[0][0], n) &
+    return dsp::allSane(&state.x1[0][0], 2) & dsp::allSane(&state.x2[0][0], 2) &
            dsp::allSane(&state.y1[0][0], n) & dsp::allSane(&state.y2[0][0], n);
 }
 

@@ -25,19 +25,55 @@ struct StageCoefficients {
     float b0 = 1, b1 = 0, b2 = 0, a0 = 1, a1 = 0, a2 = 0;
 };
 
-struct ChainSettings {
+// The forty stages' coefficients as they travel to the audio thread (in
+// each slot of the hand-over). Every resonant section of the banks has b1
+// and a1 the same number (both 2(f − 1) in its design), so the banks' stages
+// keep it once; the four cut filters keep all six.
+class StageSet {
+public:
     static constexpr int kStages = 40;
+    static constexpr int kFirstResonant = 2, kResonant = 36;
+
+    // Stage k's six coefficients (0 <= k < kStages).
+    StageCoefficients operator[](int k) const {
+        if (k >= kFirstResonant && k < kFirstResonant + kResonant) {
+            const Resonant& r = resonant[k - kFirstResonant];
+            return {r.b0, r.b1, r.b2, r.a0, r.b1, r.a2};
+        }
+        return cuts[k < kFirstResonant ? k : k - kResonant];
+    }
+    // Sets stage k; a bank's stage takes c.a1 to be c.b1, as its designs make it.
+    void set(int k, const StageCoefficients& c) {
+        if (k >= kFirstResonant && k < kFirstResonant + kResonant)
+            resonant[k - kFirstResonant] = {c.b0, c.b1, c.b2, c.a0, c.a2};
+        else
+            cuts[k < kFirstResonant ? k : k - kResonant] = c;
+    }
+
+private:
+    struct Resonant {
+        float b0 = 1, b1 = 0, b2 = 0, a0 = 1, a2 = 0;  // a1 is b1
+    };
+    std::array<StageCoefficients, kStages - kResonant> cuts{};
+    std::array<Resonant, kResonant> resonant{};
+};
+
+struct ChainSettings {
+    static constexpr int kStages = StageSet::kStages;
     // Where each unit sits in the chain.
     static constexpr int kLowPassIn = 0, kHighPassIn = 1, kBank1 = 2, kBank2 = 14, kBank3 = 26,
                          kLowPassOut = 38, kHighPassOut = 39;
+    static_assert(kBank1 == StageSet::kFirstResonant && kBank3 + 12 == kLowPassOut &&
+                      kLowPassOut - kBank1 == StageSet::kResonant,
+                  "the banks' stages are the set's resonant ones");
 
-    std::array<StageCoefficients, kStages> stages{};
+    StageSet stages;
     float mix = 0;  // wet share, 0 ... 1
 
     // Copies a unit's coefficients (b0 ... a2) into one stage.
     template <class Unit>
     void assign(int stage, const Unit& unit) {
-        stages[stage] = {unit.b0, unit.b1, unit.b2, unit.a0, unit.a1, unit.a2};
+        stages.set(stage, {unit.b0, unit.b1, unit.b2, unit.a0, unit.a1, unit.a2});
     }
     // Copies a bank's twelve sections into the stages from first on.
     template <class Bank>
@@ -93,7 +129,6 @@ public:
 
 private:
     static constexpr int kDepth = ChainSettings::kStages;
-    static constexpr int kRing = ChainState::kRing;
     static_assert(ChainState::kDepth == kDepth, "the kernels' state holds every stage");
 
     template <class Sample>

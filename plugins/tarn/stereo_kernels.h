@@ -10,6 +10,7 @@
 
 #include "dsp/band_section.h"
 #include "dsp/lanes.h"
+#include "dsp/recovery.h"
 #include "plugins/tarn/output_limiter.h"
 
 namespace tarn {
@@ -180,6 +181,23 @@ struct PairRelease {
 };
 
 using Sse2Limiter = LimiterStep<PairRelease>;
+
+// The recovery rule's test on the kernels' layout: true when every memory of
+// the pairs and every limiter gain is finite and within dsp::kRunawayLevel, as
+// TarnChain::memoriesSane judges the sections and limiters once stored. A
+// compare a vector: at short blocks the test weighs as much as the samples.
+__attribute__((always_inline)) inline bool pairsSane(const SectionPair (&band)[3],
+                                                     const LimiterPair& limiters) {
+    const __m128 level = _mm_set1_ps(static_cast<float>(dsp::kRunawayLevel));
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    // !(|v| <= level): past the level, or NaN.
+    auto bad = [&](__m128 v) { return _mm_cmpnle_ps(_mm_andnot_ps(sign, v), level); };
+    __m128 any = bad(limiters.gain);
+    for (const SectionPair& p : band)
+        any = _mm_or_ps(any, _mm_or_ps(_mm_or_ps(bad(p.x1), bad(p.x2)),
+                                       _mm_or_ps(bad(p.y1), bad(p.y2))));
+    return _mm_movemask_ps(any) == 0;
+}
 
 }  // namespace stereo
 

@@ -31,30 +31,48 @@ int segmentSse2(bool limiter, bool accumulate, stereo::SectionPair (&band)[3],
 
 TarnChain::TarnChain(dsp::Kernel kernel)
     : segment(dsp::KernelTable<wave::SegmentKernel>{wave::segmentSse2, wave::segmentAvx2}.pick(
-          kernel)) {}
-
-void TarnChain::resetGains() {
-    limiterA.resetGains();
-    limiterB.resetGains();
+          kernel)) {
+    // Identity sections with clear memories, the limiters' default release.
+    const BandSection fresh;
+    for (int j = 0; j < 3; ++j) {
+        band[j].load(fresh, fresh);
+        pass[j] = fresh;
+    }
+    const OutputLimiter limiter;
+    limiters.load(limiter, limiter);
 }
+
+void TarnChain::resetGains() { limiters.gain = _mm_set1_ps(1.0f); }
 
 void TarnChain::apply(const TarnDesign& d) {
-    const BandCoefficients* pass[3] = {&d.low, &d.mid, &d.high};
-    for (int i = 0; i < kSections; ++i) sections[i].setCoefficients(*pass[i % 3]);
+    const BandCoefficients* designed[3] = {&d.low, &d.mid, &d.high};
+    for (int j = 0; j < 3; ++j) {
+        pass[j] = *designed[j];
+        band[j].setCoefficients(pass[j]);
+    }
     limiterOn = d.limiterOn;
-    limiterA.setRelease(d.release);
-    limiterB.setRelease(d.release);
+    limiters.releaseFirst = limiters.releaseSecond = _mm_set1_pd(d.release);
 }
 
-bool TarnChain::memoriesSane() const {
-    bool sane = dsp::allSane({limiterA.leftGain(), limiterA.rightGain(), limiterB.leftGain(),
-                              limiterB.rightGain()});
-    for (const BandSection& s : sections) sane &= s.memoriesSane();
-    return sane;
+BandSection TarnChain::section(int i) const {
+    BandSection first, second;
+    first.setCoefficients(pass[i % 3]);
+    band[i % 3].store(first, second);
+    return i < 3 ? first : second;
 }
+
+OutputLimiter TarnChain::limiter(int i) const {
+    OutputLimiter first, second;
+    first.setRelease(_mm_cvtsd_f64(limiters.releaseFirst));
+    second.setRelease(_mm_cvtsd_f64(limiters.releaseSecond));
+    limiters.store(first, second);
+    return i == 0 ? first : second;
+}
+
+bool TarnChain::memoriesSane() const { return stereo::pairsSane(band, limiters); }
 
 void TarnChain::clearMemories() {
-    for (BandSection& s : sections) s.clearMemories();
+    for (stereo::SectionPair& p : band) p.x1 = p.x2 = p.y1 = p.y2 = _mm_setzero_ps();
     resetGains();
 }
 
@@ -70,11 +88,6 @@ void TarnChain::processAccumulating(const float* inL, const float* inR, float* o
 
 template <bool accumulate>
 void TarnChain::run(const float* inL, const float* inR, float* outL, float* outR, int n) {
-    // Pair j: the band's pass-1 section j and its pass-2 section j + 3.
-    stereo::SectionPair band[3];
-    for (int j = 0; j < 3; ++j) band[j].load(sections[j], sections[j + 3]);
-    stereo::LimiterPair limiters;
-    limiters.load(limiterA, limiterB);
     // A design taken while a segment runs ends the segment; the next one applies it.
     const TarnDesign* newest = nullptr;
     const wave::Watch changed{{&design, &seen}, &newest};
@@ -84,16 +97,10 @@ void TarnChain::run(const float* inL, const float* inR, float* outL, float* outR
         if (newest || changed()) {
             apply(*newest);
             newest = nullptr;
-            for (int j = 0; j < 3; ++j) band[j].setCoefficients(sections[j]);
-            // The running gains go back and return with the new release.
-            limiters.store(limiterA, limiterB);
-            limiters.load(limiterA, limiterB);
         }
         limited |= limiterOn;
         i = segment(limiterOn, accumulate, band, limiters, io, i, n, changed);
     }
-    for (int j = 0; j < 3; ++j) band[j].store(sections[j], sections[j + 3]);
-    limiters.store(limiterA, limiterB);
     if (dsp::recoverAfterBlock(*this, outL, outR, n)) return;
     // A limiter's gain multiplies after the sections' last memories, so sane
     // memories do not vouch for a limited block: it is read as well.

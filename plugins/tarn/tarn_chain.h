@@ -3,14 +3,16 @@
 //
 // Threads: the design is changed from any thread (changeDesign) and reaches
 // the audio thread whole, at the next sample it processes. The section
-// memories and limiter gains belong to the audio thread; every block ends
-// with the suite's recovery rule (dsp/recovery.h).
+// memories and limiter gains belong to the audio thread, kept from block to
+// block in the kernels' vectors (a band's two passes side by side); every
+// block ends with the suite's recovery rule (dsp/recovery.h).
 #pragma once
 
 #include "dsp/band_section.h"
 #include "dsp/cpu_features.h"
 #include "dsp/newer_design.h"
 #include "plugins/tarn/output_limiter.h"
+#include "plugins/tarn/stereo_kernels.h"
 #include "realtime/published.h"
 
 namespace tarn {
@@ -39,11 +41,6 @@ struct TarnDesign {
 // Designs the three bands and the release at the sample rate fs (Hz). Any thread.
 TarnDesign designTarn(const TarnBand& low, const TarnBand& mid, const TarnBand& high,
                       bool limiterOn, float fs);
-
-namespace stereo {
-struct SectionPair;
-struct LimiterPair;
-}  // namespace stereo
 
 namespace wave {
 struct Block;
@@ -79,9 +76,10 @@ public:
     void processReplacing(const float* inL, const float* inR, float* outL, float* outR, int n);
     void processAccumulating(const float* inL, const float* inR, float* outL, float* outR, int n);
 
-    // Audio thread (or a quiet one, in tests): the state as it stands.
-    const BandSection& section(int i) const { return sections[i]; }
-    const OutputLimiter& limiter(int i) const { return i == 0 ? limiterA : limiterB; }
+    // Audio thread (or a quiet one, in tests): the state as it stands, section
+    // i (0 ... 5) and limiter i (0, 1) as copies.
+    BandSection section(int i) const;
+    OutputLimiter limiter(int i) const;
 
     // The recovery rule's view of the chain: every section's history and both
     // limiters' gains. Clearing zeroes the histories and returns the gains to
@@ -94,8 +92,11 @@ private:
     void run(const float* inL, const float* inR, float* outL, float* outR, int n);
     void apply(const TarnDesign& d);
 
-    BandSection sections[kSections];
-    OutputLimiter limiterA, limiterB;
+    // Audio thread. Pair j: band j's pass-1 section (low lanes) and its pass-2
+    // section (high lanes); the limiters' gains likewise.
+    stereo::SectionPair band[3];
+    stereo::LimiterPair limiters;
+    BandCoefficients pass[3];  // band j's coefficients, as the pairs hold them
     bool limiterOn = false;
     wave::SegmentKernel* segment;  // picked at construction
     unsigned long seen = Published<TarnDesign>::kNothingSeen;  // design last taken

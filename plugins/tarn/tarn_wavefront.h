@@ -24,7 +24,9 @@ namespace tarn::wave {
 // The running state stays in registers: what each pair handed on (a band's
 // y1) and the limiters' gains, which the next step waits for. The rest of the
 // pairs (coefficients, older history) is read from memory each step.
-template <class Limiter, bool limiter, bool accumulate>
+// Changed is asked before each sample but a segment's first, as Watch is
+// (tests script its answers).
+template <class Limiter, bool limiter, bool accumulate, class Changed = Watch>
 struct Wavefront {
     static constexpr int kPairs = limiter ? 4 : 3;
     static constexpr int kGap = limiter ? 3 : 2;
@@ -65,13 +67,50 @@ struct Wavefront {
         waiting[0] = pair[kPairs - 1];
         return _mm_movelh_ps(sample, waiting[kGap - 1]);
     }
+    // Pair j's step, its low and high lanes busy or not as known when the
+    // code is built: both, one half (the other's history stays) or none.
+    template <int j, bool low, bool high>
+    __attribute__((always_inline)) void stage(__m128 first) {
+        if constexpr (low || high) {
+            const __m128 x = j > 0 ? pair[j > 0 ? j - 1 : 0] : first;
+            if constexpr (low && high) {
+                if constexpr (limiter && j == 3) pair[j] = limiters->step(x, gain);
+                else band[j].step(x, pair[j]);
+            } else {
+                const __m128 keep = _mm_castsi128_ps(low ? _mm_setr_epi32(0, 0, -1, -1)
+                                                         : _mm_setr_epi32(-1, -1, 0, 0));
+                if constexpr (limiter && j == 3) pair[j] = limiters->stepMasked(x, gain, keep);
+                else band[j].stepMasked(x, pair[j], keep);
+            }
+        }
+    }
     // A step with every stage busy: t − kDepth >= start, t < end.
     __attribute__((always_inline)) void full(int t) {
         const __m128 first = entry(input(t));
         downwards([&]<int j>(std::integral_constant<int, j>) __attribute__((always_inline)) {
-            const __m128 x = j > 0 ? pair[j > 0 ? j - 1 : 0] : first;
-            if constexpr (limiter && j == 3) pair[j] = limiters->step(x, gain);
-            else band[j].step(x, pair[j]);
+            stage<j, true, true>(first);
+        });
+        output(t - kDepth, pair[kPairs - 1]);
+    }
+    // Fill step s (t = start + s, s < kDepth) of a segment at least kDepth
+    // long: stage j has a sample in its low lanes from step j on, in its high
+    // lanes from step j + kSpan on. The masks partial() would build, known
+    // when the code is built.
+    template <int s>
+    __attribute__((always_inline)) void filling(int t) {
+        const __m128 first = entry(input(t));
+        downwards([&]<int j>(std::integral_constant<int, j>) __attribute__((always_inline)) {
+            stage<j, s >= j, s >= j + kSpan>(first);
+        });
+    }
+    // Drain step d (t = end + d, d < kDepth) of a segment at least kDepth
+    // long: stage j's low lanes are busy until step j, its high lanes until
+    // step j + kSpan; every drain step writes an output.
+    template <int d>
+    __attribute__((always_inline)) void draining(int t) {
+        const __m128 first = entry(_mm_setzero_ps());
+        downwards([&]<int j>(std::integral_constant<int, j>) __attribute__((always_inline)) {
+            stage<j, d < j, d < j + kSpan>(first);
         });
         output(t - kDepth, pair[kPairs - 1]);
     }
@@ -95,20 +134,32 @@ struct Wavefront {
     // stopped: n, or the first sample that must see a new design.
     // Runs on a copy of the front, whose address is never taken, so that the
     // compiler keeps it in registers (not inlined: a function without calls).
-    __attribute__((noinline)) int segment(int start, int n, const Watch& changed) {
+    __attribute__((noinline)) int segment(int start, int n, const Changed& changed) {
         Wavefront front = *this;
         int end = front.run(start, n, changed);
         *this = front;
         return end;
     }
-    __attribute__((always_inline)) int run(int start, int n, const Watch& changed) {
+    // A segment at least kDepth long fills and drains with the masks known
+    // when the code is built (filling, draining): at short blocks the fill and
+    // drain are much of the work. A shorter one, or one a new design cuts
+    // short while it fills, works them out step by step (partial).
+    __attribute__((always_inline)) int run(int start, int n, const Changed& changed) {
         int end = n, t = start;
-        for (; t < end && t < start + kDepth; ++t) {
-            if (t > start && changed()) {
-                end = t;
-                break;
+        if (n - start >= kDepth) {
+            [&]<int... s>(std::integer_sequence<int, s...>) __attribute__((always_inline)) {
+                // Stops at the first step whose sample must see a new design.
+                (void)((((s == 0 || !changed()) ? (filling<s>(t), ++t, true)
+                                                : (end = t, false))) && ...);
+            }(std::make_integer_sequence<int, kDepth>());
+        } else {
+            for (; t < end && t < start + kDepth; ++t) {
+                if (t > start && changed()) {
+                    end = t;
+                    break;
+                }
+                partial(t, start, end);
             }
-            partial(t, start, end);
         }
         for (; t < end; ++t) {
             if (changed()) {
@@ -117,6 +168,12 @@ struct Wavefront {
             }
             full(t);
         }
+        if (end - start >= kDepth) {
+            [&]<int... d>(std::integer_sequence<int, d...>) __attribute__((always_inline)) {
+                (draining<d>(end + d), ...);
+            }(std::make_integer_sequence<int, kDepth>());
+            return end;
+        }
         for (; t < end + kDepth; ++t) partial(t, start, end);
         return end;
     }
@@ -124,15 +181,15 @@ struct Wavefront {
 
 // Runs one segment (see Wavefront::segment) with the limiters stepped by a
 // Limiter made from the pair's state; returns where the segment stopped.
-template <class Limiter, bool limiter, bool accumulate>
+template <class Limiter, bool limiter, bool accumulate, class Changed>
 int runSegment(stereo::SectionPair (&band)[3], stereo::LimiterPair& limiters, const Block& io,
-               int start, int n, const Watch& changed) {
+               int start, int n, const Changed& changed) {
     // The pairs through a pointer the compiler cannot follow: they stay in
     // memory, and the registers go to what a step waits for.
     stereo::SectionPair* pairs = band;
     asm("" : "+r"(pairs));
     const Limiter kernel(limiters);
-    Wavefront<Limiter, limiter, accumulate> front{
+    Wavefront<Limiter, limiter, accumulate, Changed> front{
         pairs, &kernel, io.inL, io.inR, io.outL, io.outR, {}, limiters.gain, {}};
     for (int j = 0; j < 3; ++j) front.pair[j] = band[j].y1;
     int end = front.segment(start, n, changed);
@@ -142,9 +199,10 @@ int runSegment(stereo::SectionPair (&band)[3], stereo::LimiterPair& limiters, co
 }
 
 // The four kinds of segment (limiter off or on, replacing or adding).
-template <class Limiter>
+template <class Limiter, class Changed>
 int runAny(bool limiter, bool accumulate, stereo::SectionPair (&band)[3],
-           stereo::LimiterPair& limiters, const Block& io, int start, int n, const Watch& changed) {
+           stereo::LimiterPair& limiters, const Block& io, int start, int n,
+           const Changed& changed) {
     if (limiter)
         return accumulate
                    ? runSegment<Limiter, true, true>(band, limiters, io, start, n, changed)

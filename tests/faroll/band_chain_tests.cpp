@@ -169,8 +169,10 @@ void referenceBlock(BandChain<Sample>& chain, const Sample* inL, const Sample* i
     dsp::recoverAfterBlock(chain, outL, outR, frames);
 }
 
+// got's memories as its blocks left them (a copy taken back into its sections).
 template <class Sample>
-void expectSameMemories(const BandChain<Sample>& got, const BandChain<Sample>& want) {
+void expectSameMemories(BandChain<Sample> got, const BandChain<Sample>& want) {
+    syncSectionMemories(got);
     auto same = [](const auto& a, const auto& b) {
         return a.x1L == b.x1L && a.x2L == b.x2L && a.x1R == b.x1R && a.x2R == b.x2R &&
                a.y1L == b.y1L && a.y2L == b.y2L && a.y1R == b.y1R && a.y2R == b.y2R;

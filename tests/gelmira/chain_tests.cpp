@@ -61,6 +61,30 @@ INSTANTIATE_TEST_SUITE_P(Kernels, GelmiraChain,
                              }
                          });
 
+// The set keeps a bank's a1 once, as its b1: every stage reads back as set,
+// the cut filters' and the banks' alike, each at its own place.
+TEST(GelmiraChainSettings, EveryStageReadsBackAsSet) {
+    ChainSettings s;
+    auto made = [](int k) {
+        const float v = static_cast<float>(k);
+        const bool bank = k >= ChainSettings::kBank1 && k < ChainSettings::kLowPassOut;
+        return StageCoefficients{v + 0.125f, v + 0.25f, v + 0.375f, v + 0.5f,
+                                 bank ? v + 0.25f : v + 0.625f, v + 0.75f};
+    };
+    for (int k = 0; k < ChainSettings::kStages; ++k) s.assign(k, made(k));
+    const ChainSettings copy = s;
+    for (int k = 0; k < ChainSettings::kStages; ++k) {
+        SCOPED_TRACE(k);
+        const StageCoefficients want = made(k), got = copy.stages[k];
+        EXPECT_EQ(got.b0, want.b0);
+        EXPECT_EQ(got.b1, want.b1);
+        EXPECT_EQ(got.b2, want.b2);
+        EXPECT_EQ(got.a0, want.a0);
+        EXPECT_EQ(got.a1, want.a1);
+        EXPECT_EQ(got.a2, want.a2);
+    }
+}
+
 void update(FilterChain& chain, const ChainSettings& s) {
     chain.change([&](ChainSettings& v) {
         v.stages = s.stages;
@@ -132,36 +156,42 @@ TEST_P(GelmiraChain, NewSettingsBetweenBlocksApplyFromTheNextSample) {
 // settings makes of it.
 TEST_P(GelmiraChain, NonFiniteInputIsForgottenAfterItsBlock) {
     const ChainSettings s = makeSettings(150.0f, 3.0f, 1.0f);
-    // A runaway input (finite, far past any audio) meets the same rule.
-    for (float bad : {NAN, INFINITY, -INFINITY, 1e30f}) {
-        auto chain = makeChain();
-        update(*chain, s);
-        Stereo block = signal(256);
-        block.l[100] = bad;
-        block.r[10] = bad;
-        // The units' output with the rule's zeroing: the same bits.
-        Stereo want = reference(s, block);
-        dsp::zeroInsane(want.l.data(), 256);
-        dsp::zeroInsane(want.r.data(), 256);
-        chain->process(block.l.data(), block.r.data(), block.l.data(), block.r.data(), 256);
-        ASSERT_EQ(0, std::memcmp(block.l.data(), want.l.data(), want.l.size() * sizeof(float)));
-        ASSERT_EQ(0, std::memcmp(block.r.data(), want.r.data(), want.r.size() * sizeof(float)));
-        EXPECT_TRUE(chain->memoriesSane());
-        Stereo next = signal(1024);
-        chain->process(next.l.data(), next.r.data(), next.l.data(), next.r.data(), 1024);
-        for (size_t i = 0; i < next.l.size(); ++i) {
-            ASSERT_TRUE(std::isfinite(next.l[i]) && std::isfinite(next.r[i])) << bad << " " << i;
-            ASSERT_LT(std::fabs(next.l[i]), 100.0f);
+    // Mid-block, and as the block's last samples (then in the first stage's
+    // input memories as well).
+    const std::pair<int, int> places[] = {{100, 10}, {255, 254}};
+    for (const auto& [atL, atR] : places) {
+        // A runaway input (finite, far past any audio) meets the same rule.
+        for (float bad : {NAN, INFINITY, -INFINITY, 1e30f}) {
+            SCOPED_TRACE(atL);
+            auto chain = makeChain();
+            update(*chain, s);
+            Stereo block = signal(256);
+            block.l[atL] = bad;
+            block.r[atR] = bad;
+            // The units' output with the rule's zeroing: the same bits.
+            Stereo want = reference(s, block);
+            dsp::zeroInsane(want.l.data(), 256);
+            dsp::zeroInsane(want.r.data(), 256);
+            chain->process(block.l.data(), block.r.data(), block.l.data(), block.r.data(), 256);
+            ASSERT_EQ(0, std::memcmp(block.l.data(), want.l.data(), want.l.size() * sizeof(float)));
+            ASSERT_EQ(0, std::memcmp(block.r.data(), want.r.data(), want.r.size() * sizeof(float)));
+            EXPECT_TRUE(chain->memoriesSane());
+            Stereo next = signal(1024);
+            chain->process(next.l.data(), next.r.data(), next.l.data(), next.r.data(), 1024);
+            for (size_t i = 0; i < next.l.size(); ++i) {
+                ASSERT_TRUE(std::isfinite(next.l[i]) && std::isfinite(next.r[i])) << bad << " " << i;
+                ASSERT_LT(std::fabs(next.l[i]), 100.0f);
+            }
+            const Stereo fresh = reference(s, signal(1024));
+            ASSERT_EQ(0, std::memcmp(next.l.data(), fresh.l.data(), fresh.l.size() * sizeof(float)));
+            ASSERT_EQ(0, std::memcmp(next.r.data(), fresh.r.data(), fresh.r.size() * sizeof(float)));
         }
-        const Stereo fresh = reference(s, signal(1024));
-        ASSERT_EQ(0, std::memcmp(next.l.data(), fresh.l.data(), fresh.l.size() * sizeof(float)));
-        ASSERT_EQ(0, std::memcmp(next.r.data(), fresh.r.data(), fresh.r.size() * sizeof(float)));
     }
 }
 
 // The block kernel (forty stages in flight) against the units run sample by
 // sample, for short blocks, vector-length neighbours and lengths around the
-// pipeline's depth and the ring's size, in both precisions: a fresh chain,
+// pipeline's depth and past it, in both precisions: a fresh chain,
 // one call, the same bits.
 TEST_P(GelmiraChain, KernelMatchesTheScalarReferenceAtEveryBlockLength) {
     const ChainSettings s = makeSettings(110.0f, 4.0f, 0.8f, 7000.0f, 60.0f);

@@ -170,6 +170,7 @@ TEST(GelmiraDesign, BankTunesTwelveHarmonics) {
         ResonantSection one;
         one.design(static_cast<float>(k) * 123.471f, 200.0f, 0.5f, 44100.0f);
         expectSame(six(bank.section(k - 1)), six(one));
+        EXPECT_EQ(bank.section(k - 1).b1, bank.section(k - 1).a1);
     }
     // Harmonics the rate cannot carry are left flat, not piled up below it.
     HarmonicBank low;
@@ -230,6 +231,8 @@ TEST(GelmiraDesign, LimitedInputsKeepEveryDesignStable) {
                     Six c = six(r);
                     for (float v : {c.b0, c.b1, c.b2, c.a0, c.a1, c.a2})
                         ASSERT_TRUE(std::isfinite(v));
+                    // The chain's hand-over keeps a resonant section's a1 as its b1.
+                    ASSERT_EQ(c.b1, c.a1);
                     ASSERT_LT(poleRadius(c), 1.0) << width << " " << gain;
                 }
         }

@@ -24,6 +24,15 @@ TEST(Published, ReaderSeesTheNewestWholeValue) {
     EXPECT_EQ(p.latest().b, 9);
     // With nothing new the reader keeps what it has.
     for (int i = 0; i < 3; ++i) EXPECT_EQ(p.current().b, 9);
+    // Edits the reader has not taken build on each other, and it then takes
+    // the last of them.
+    p.update([](Pair& v) { v.a = 4; });
+    p.update([](Pair& v) { ++v.b; });
+    p.update([](Pair& v) { ++v.a; });
+    EXPECT_EQ(p.latest().a, 5);
+    EXPECT_EQ(p.latest().b, 10);
+    EXPECT_EQ(p.current().a, 5);
+    EXPECT_EQ(p.current().b, 10);
 }
 
 TEST(Published, GenerationTellsANewValueWhereAddressesRepeat) {

@@ -11,6 +11,7 @@
 #include "dsp/recovery.h"
 #include "tests/support/signal.h"
 #include "plugins/tarn/tarn_chain.h"
+#include "plugins/tarn/tarn_wavefront.h"
 #include "plugins/tarn/parameters.h"
 
 using namespace tarn;
@@ -105,18 +106,110 @@ TEST_P(TarnKernels, MatchesTheSampleBySampleChain) {
 }
 
 // The wavefront fills, runs full and drains differently for each length (its
-// depth is 6 steps with the limiter off, 9 with it on): every length gives the
-// scalar chain's samples, limiter off and on, replacing and adding.
+// depth is 6 steps with the limiter off, 9 with it on; from its depth on the
+// fill and drain take masks fixed in the code, below it they are worked out
+// step by step): every length gives the scalar chain's samples, limiter off
+// and on, replacing and adding.
 TEST_P(TarnKernels, MatchesTheSampleBySampleChainAtEveryBlockLength) {
     const TarnDesign boost = designAt(3.981072f, 0.5f, 2.0f, false);
     const TarnDesign limited = designAt(0.2511886f, 1.5f, 3.0f, true);
-    for (int frames : {0, 1, 2, 3, 6, 7, 9, 10, 15, 16, 17, 31, 64, 511, 4096})
+    std::vector<int> lengths;
+    for (int frames = 0; frames <= 24; ++frames) lengths.push_back(frames);
+    for (int frames : {31, 64, 511, 4096}) lengths.push_back(frames);
+    for (int frames : lengths)
         for (bool accumulate : {false, true}) {
             SCOPED_TRACE(testing::Message() << frames << " frames, accumulate " << accumulate);
             expectSameAsReference(GetParam(),
                                   {{boost, frames}, {limited, frames}, {limited, frames}, {boost, frames}},
                                   accumulate, false);
         }
+}
+
+// A poll that answers a new design at its at-th ask (asks come before samples
+// 1, 2, ... of a segment and go on counting), so that a segment can be made
+// to end at a chosen sample, within its fill or after.
+struct ScriptedWatch {
+    int at;
+    const TarnDesign* design;
+    int* asked;
+    const TarnDesign** newest;
+    bool operator()() const {
+        if (++*asked != at) return false;
+        *newest = design;
+        return true;
+    }
+};
+
+// The SSE2 wavefront driven directly, segment by segment as TarnChain drives
+// it, from a fresh chain with design d.
+struct ScriptedChain {
+    tarn::stereo::SectionPair band[3];
+    tarn::stereo::LimiterPair limiters;
+    bool limiterOn = false;
+
+    explicit ScriptedChain(const TarnDesign& d) {
+        BandSection sections[6];
+        for (BandSection& s : sections) s.setCoefficients(d.low);
+        for (int j = 0; j < 3; ++j) band[j].load(sections[j], sections[j + 3]);
+        OutputLimiter a, b;
+        a.setRelease(d.release);
+        b.setRelease(d.release);
+        limiters.load(a, b);
+        adopt(d);
+    }
+    // The release stays: the tests' designs share their rate.
+    void adopt(const TarnDesign& d) {
+        const BandCoefficients* pass[3] = {&d.low, &d.mid, &d.high};
+        for (int j = 0; j < 3; ++j) band[j].setCoefficients(*pass[j]);
+        limiterOn = d.limiterOn;
+    }
+    // One block; next answers the at-th ask (0: none).
+    void process(const std::vector<float>& in, int from, float* outL, float* outR, int n,
+                 const TarnDesign* next, int at) {
+        const TarnDesign* newest = nullptr;
+        int asked = 0;
+        const ScriptedWatch watch{at, next, &asked, &newest};
+        const wave::Block io{in.data() + from, in.data() + from, outL, outR};
+        for (int i = 0; i < n;) {
+            if (newest) {
+                adopt(*newest);
+                newest = nullptr;
+            }
+            i = wave::runAny<tarn::stereo::Sse2Limiter>(limiterOn, false, band, limiters, io, i, n,
+                                                  watch);
+        }
+    }
+};
+
+// A new design arriving at any sample of a short block, within the wavefront's
+// fill or after it, limiter on or off before and after: the samples before it
+// have the old design in every stage, the samples from it the new one.
+TEST(TarnWavefront, ANewDesignAtAnySampleOfAShortBlockTakesEffectThere) {
+    const TarnDesign boost = designAt(3.981072f, 0.5f, 2.0f, false);
+    const TarnDesign limited = designAt(0.2511886f, 1.5f, 3.0f, true);
+    const TarnDesign pairs[][2] = {{boost, limited}, {limited, boost}, {limited, limited}, {boost, boost}};
+    constexpr int kWarm = 11;  // a block before, so that every memory holds a value
+    const std::vector<float> in = testsignal::noise(kWarm + 24, 2.5, 9);
+    for (const auto& pair : pairs)
+        for (int n = 1; n <= 24; ++n)
+            for (int at = 0; at < n; ++at) {
+                SCOPED_TRACE(testing::Message() << "limiter " << pair[0].limiterOn << " then "
+                                                << pair[1].limiterOn << ", " << n
+                                                << " frames, new design at " << at);
+                ScriptedChain chain(pair[0]);
+                std::vector<float> outL(kWarm + n), outR(kWarm + n);
+                chain.process(in, 0, outL.data(), outR.data(), kWarm, nullptr, 0);
+                chain.process(in, kWarm, outL.data() + kWarm, outR.data() + kWarm, n, &pair[1], at);
+                ReferenceChain reference;
+                reference.apply(pair[0]);
+                for (int i = 0; i < kWarm + n; ++i) {
+                    if (at > 0 && i == kWarm + at) reference.apply(pair[1]);
+                    float l = in[i], r = in[i];
+                    reference.process(l, r);
+                    ASSERT_EQ(outL[i], l) << "sample " << i;
+                    ASSERT_EQ(outR[i], r) << "sample " << i;
+                }
+            }
 }
 
 TEST(TarnChain, FlatBandsPassNoiseUnchanged) {
