@@ -16,23 +16,26 @@ using namespace gelmiratest;
 
 namespace {
 
-// Two sets that differ in every stage's numerator and in the mix but share
-// every stage's poles. Flipping between designs with different poles at the
-// writer's pace can itself make the chain grow without bound (a resonance
-// switched at some rates pumps energy in), and a chain run away restarts
-// from silence, which no replay of the two sets reproduces. With the poles
-// shared, any pattern of flips stays bounded, and a torn set still gives a
-// sample that matches neither.
+// Two sets that differ in the four cut filters' numerators and in the mix,
+// and nowhere in any pole. Flipping between designs with different poles at
+// the writer's pace can itself make the chain grow without bound (a
+// resonance switched at some rates pumps energy in), and a chain run away
+// restarts from silence, which no replay of the two sets reproduces. With
+// the poles shared, any pattern of flips stays bounded. The cut filters sit
+// at the start of a set and the mix at its end, so a set torn anywhere
+// between them gives a sample that matches neither.
 std::array<ChainSettings, 2> twoSetsSharingPoles() {
     std::array<ChainSettings, 2> sets{makeSettings(100.0f, 0.0f, 1.0f, 4000.0f, 30.0f),
                                       ChainSettings()};
     sets[1] = sets[0];
-    for (int k = 0; k < ChainSettings::kStages; ++k) {
-        StageCoefficients& c = sets[1].stages[k];
-        const float scale = 0.995f - 0.001f * static_cast<float>(k % 7);
+    for (int k : {ChainSettings::kLowPassIn, ChainSettings::kHighPassIn,
+                  ChainSettings::kLowPassOut, ChainSettings::kHighPassOut}) {
+        StageCoefficients c = sets[1].stages[k];
+        const float scale = 0.99f - 0.002f * static_cast<float>(k % 7);
         c.b0 *= scale;
         c.b1 *= scale;
         c.b2 *= scale;
+        sets[1].stages.set(k, c);
     }
     sets[1].mix = 0.6f;
     return sets;
