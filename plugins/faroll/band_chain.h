@@ -55,9 +55,15 @@ struct ChainSections {
 template <class Sample>
 struct BandChain {
     BandChain();
+    BandChain(const BandChain&) = delete;
+    BandChain& operator=(const BandChain&) = delete;
 
+    // The lanes, placed at the boundary their alignment asks inside this
+    // buffer, so that the chain (and the effect holding it) asks no more
+    // alignment than plain new gives. Trivially destructible.
+    alignas(16) unsigned char laneStorage[sizeof(ChainLanes) + alignof(ChainLanes) - 16];
     // Coefficients, widened, and memories, values of the sample type.
-    ChainLanes lanes{};
+    ChainLanes& lanes;
     // The hand-over's generation of the design the chain holds (audio thread).
     unsigned long seen = Published<BandDesign>::kNothingSeen;
     // The vector kernel that runs its blocks: the widest this processor runs,

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "dsp/cpu_features.h"
@@ -172,6 +174,21 @@ void freshChainHoldsFreshSections() {
 TEST(BandChain, FreshChainHoldsFreshSections) {
     freshChainHoldsFreshSections<float>();
     freshChainHoldsFreshSections<double>();
+}
+
+// Wherever plain new puts the chain (16-byte steps), its lanes sit on a
+// 32-byte boundary inside it.
+TEST(BandChain, LanesAreAlignedForTheWidestVectorInsideTheChain) {
+    for (std::size_t offset : {0, 16, 32, 48}) {
+        alignas(64) unsigned char buffer[sizeof(BandChain<double>) + 64];
+        auto* chain = new (buffer + offset) BandChain<double>;
+        const auto lanes = reinterpret_cast<std::uintptr_t>(&chain->lanes);
+        const auto begin = reinterpret_cast<std::uintptr_t>(chain);
+        EXPECT_EQ(lanes % 32, 0u) << offset;
+        EXPECT_GE(lanes, begin) << offset;
+        EXPECT_LE(lanes + sizeof(ChainLanes), begin + sizeof(BandChain<double>)) << offset;
+        chain->~BandChain();
+    }
 }
 
 // The kernels this processor runs, each asked for by name rather than
