@@ -20,8 +20,9 @@ namespace faroll {
 // one or two sections at once. Coefficients are widened to double and held
 // for both channels (a0 is 1 in the shelves, which do not divide); each
 // memory holds a value of the sample type. Aligned to the widest vector, so
-// that no load crosses a cache line (a load across one costs the 64-bit
-// chain about a third of its time); the kernels load unaligned all the same.
+// that no load crosses a cache line (loads across lines cost the 64-bit
+// chain a quarter to a third of its time); the kernels load unaligned all the
+// same. BandChain places them so inside itself.
 struct alignas(32) ChainLanes {
     static constexpr int kSections = 18;
     static constexpr int kFirstPeak = 6;
