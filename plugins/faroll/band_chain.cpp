@@ -1,5 +1,9 @@
 #include "plugins/faroll/band_chain.h"
 
+#include <cstdint>
+#include <new>
+#include <type_traits>
+
 #include "dsp/recovery.h"
 
 namespace faroll {
@@ -9,17 +13,26 @@ namespace {
 // A coefficient for both channels.
 void both(double (&lane)[2], double c) { lane[0] = lane[1] = c; }
 
+// The peak coefficients of section k: a design holds one set for all six.
+const PeakCoefficients& peak(const BandDesign& design, int) { return design.mid; }
 template <class Sample>
-void loadCoefficients(ChainLanes& lanes, const BandChain<Sample>& chain) {
+const PeakCoefficients& peak(const ChainSections<Sample>& chain, int k) {
+    return chain.mid[k];
+}
+
+// The coefficients of a design or of sections, widened into the lanes.
+template <class Source>
+void loadCoefficients(ChainLanes& lanes, const Source& source) {
     for (int k = 0; k < 6; ++k) {
-        const ShelfSection<Sample>* shelves[2] = {&chain.low.sections[k], &chain.high.sections[k]};
+        const ShelfCoefficients* shelves[2] = {&source.low.sections[k],
+                                               &source.high.sections[k]};
         const int at[2] = {k, ChainLanes::kFirstHighShelf + k};
         for (int c = 0; c < 2; ++c) {
-            const ShelfSection<Sample>& s = *shelves[c];
+            const ShelfCoefficients& s = *shelves[c];
             both(lanes.b0[at[c]], s.b0), both(lanes.b1[at[c]], s.b1), both(lanes.b2[at[c]], s.b2);
             both(lanes.a0[at[c]], 1.0), both(lanes.a1[at[c]], s.a1), both(lanes.a2[at[c]], s.a2);
         }
-        const PeakSection<Sample>& p = chain.mid[k];
+        const PeakCoefficients& p = peak(source, k);
         const int m = ChainLanes::kFirstPeak + k;
         both(lanes.b0[m], p.b0), both(lanes.b1[m], p.b1), both(lanes.b2[m], p.b2);
         both(lanes.a0[m], p.a0), both(lanes.a1[m], p.a1), both(lanes.a2[m], p.a2);
@@ -36,12 +49,28 @@ void forEachSection(Chain& chain, F f) {
     }
 }
 
+// The first address in storage at ChainLanes' alignment.
+void* lanesAddress(unsigned char* storage) {
+    constexpr std::uintptr_t mask = alignof(ChainLanes) - 1;
+    return reinterpret_cast<void*>((reinterpret_cast<std::uintptr_t>(storage) + mask) & ~mask);
+}
+
 }  // namespace
 
-namespace {
+template <class Sample>
+BandChain<Sample>::BandChain() : lanes(*new (lanesAddress(laneStorage)) ChainLanes{}) {
+    static_assert(std::is_trivially_destructible_v<ChainLanes>, "the lanes are never destroyed");
+    loadCoefficients(lanes, BandDesign{});
+}
 
 template <class Sample>
-void loadMemories(ChainLanes& lanes, const BandChain<Sample>& chain) {
+void applyBandDesign(BandChain<Sample>& chain, const BandDesign& design) {
+    loadCoefficients(chain.lanes, design);
+}
+
+template <class Sample>
+void loadChainLanes(ChainLanes& lanes, const ChainSections<Sample>& chain) {
+    loadCoefficients(lanes, chain);
     forEachSection(chain, [&](const auto& s, int k) {
         lanes.x1[k][0] = s.x1L, lanes.x1[k][1] = s.x1R;
         lanes.x2[k][0] = s.x2L, lanes.x2[k][1] = s.x2R;
@@ -50,16 +79,8 @@ void loadMemories(ChainLanes& lanes, const BandChain<Sample>& chain) {
     });
 }
 
-}  // namespace
-
 template <class Sample>
-void loadChainLanes(ChainLanes& lanes, const BandChain<Sample>& chain) {
-    loadCoefficients(lanes, chain);
-    loadMemories(lanes, chain);
-}
-
-template <class Sample>
-void storeChainMemories(BandChain<Sample>& chain, const ChainLanes& lanes) {
+void storeChainMemories(ChainSections<Sample>& chain, const ChainLanes& lanes) {
     forEachSection(chain, [&](auto& s, int k) {
         s.x1L = static_cast<Sample>(lanes.x1[k][0]), s.x1R = static_cast<Sample>(lanes.x1[k][1]);
         s.x2L = static_cast<Sample>(lanes.x2[k][0]), s.x2R = static_cast<Sample>(lanes.x2[k][1]);
@@ -68,17 +89,14 @@ void storeChainMemories(BandChain<Sample>& chain, const ChainLanes& lanes) {
     });
 }
 
-template <class Sample>
-void syncSectionMemories(BandChain<Sample>& chain) {
-    if (chain.lanesHoldMemories) storeChainMemories(chain, chain.lanes);
-}
-
-template void loadChainLanes(ChainLanes&, const BandChain<float>&);
-template void loadChainLanes(ChainLanes&, const BandChain<double>&);
-template void storeChainMemories(BandChain<float>&, const ChainLanes&);
-template void storeChainMemories(BandChain<double>&, const ChainLanes&);
-template void syncSectionMemories(BandChain<float>&);
-template void syncSectionMemories(BandChain<double>&);
+template struct BandChain<float>;
+template struct BandChain<double>;
+template void applyBandDesign(BandChain<float>&, const BandDesign&);
+template void applyBandDesign(BandChain<double>&, const BandDesign&);
+template void loadChainLanes(ChainLanes&, const ChainSections<float>&);
+template void loadChainLanes(ChainLanes&, const ChainSections<double>&);
+template void storeChainMemories(ChainSections<float>&, const ChainLanes&);
+template void storeChainMemories(ChainSections<double>&, const ChainLanes&);
 
 namespace {
 
@@ -87,31 +105,15 @@ void processBlock(Published<BandDesign>& designs, BandChain<Sample>& chain, cons
                   const Sample* inR, Sample* outL, Sample* outR, int frames) {
     if (frames > 0) {
         if (const BandDesign* design = designs.takeNewest(chain.seen))
-            applyBandDesign(chain, *design);
-        // The lanes keep the coefficients and the memories from block to
-        // block: the sections' coefficients are loaded after a new design,
-        // their memories at the first block and after a clearing.
-        ChainLanes& lanes = chain.lanes;
-        if (!chain.lanesHoldCoefficients) {
-            loadCoefficients(lanes, chain);
-            chain.lanesHoldCoefficients = true;
-        }
-        if (!chain.lanesHoldMemories) {
-            loadMemories(lanes, chain);
-            chain.lanesHoldMemories = true;
-        }
+            loadCoefficients(chain.lanes, *design);
         const DesignPoll poll{&designs, &chain.seen};
         // A run ends early when a newer design waits: it is taken and the
         // next run starts at the frame it applies to.
         for (int done = 0; done < frames;) {
             const BandDesign* newer = nullptr;
-            done += chain.run(lanes, inL + done, inR + done, outL + done, outR + done,
+            done += chain.run(chain.lanes, inL + done, inR + done, outL + done, outR + done,
                               frames - done, poll, newer);
-            if (newer) {
-                applyBandDesign(chain, *newer);
-                loadCoefficients(lanes, chain);
-                chain.lanesHoldCoefficients = true;
-            }
+            if (newer) loadCoefficients(chain.lanes, *newer);
         }
     }
     dsp::recoverAfterBlock(chain, outL, outR, frames);

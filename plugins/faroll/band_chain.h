@@ -18,19 +18,52 @@ using dsp::PeakSection;
 using dsp::StereoPair;
 using dsp::processPeakSection;
 
-// A complete design of all three bands, as handed to the audio thread. Only
-// the coefficients of low and high are used.
+// A complete design of all three bands, as handed to the audio thread: the
+// coefficients alone.
 struct BandDesign {
-    ShelfCascade<float> low;
+    ShelfCascadeDesign low;
     PeakCoefficients mid;
-    ShelfCascade<float> high;
+    ShelfCascadeDesign high;
 };
 
+// A chain in the form of its sections, each with its coefficients and
+// memories: the scalar reference that the kernels match bit for bit
+// (processBandChain), and the form in which a chain's memories are looked at.
 template <class Sample>
-struct BandChain {
+struct ChainSections {
     ShelfCascade<Sample> low;
     PeakSection<Sample> mid[6];
     ShelfCascade<Sample> high;
+
+    bool memoriesSane() const {
+        bool sane = true;
+        for (const auto& s : low.sections) sane &= s.memoriesSane();
+        for (const auto& s : mid) sane &= s.memoriesSane();
+        for (const auto& s : high.sections) sane &= s.memoriesSane();
+        return sane;
+    }
+    void clearMemories() {
+        for (auto& s : low.sections) s.clearMemories();
+        for (auto& s : mid) s.clearMemories();
+        for (auto& s : high.sections) s.clearMemories();
+    }
+};
+
+// A chain as the audio thread keeps it from block to block. Its coefficients
+// and memories live in the kernels' layout only, so nothing is copied between
+// blocks; a fresh chain is the identity with every memory 0.
+template <class Sample>
+struct BandChain {
+    BandChain();
+    BandChain(const BandChain&) = delete;
+    BandChain& operator=(const BandChain&) = delete;
+
+    // The lanes, placed at the boundary their alignment asks inside this
+    // buffer, so that the chain (and the effect holding it) asks no more
+    // alignment than plain new gives. Trivially destructible.
+    alignas(16) unsigned char laneStorage[sizeof(ChainLanes) + alignof(ChainLanes) - 16];
+    // Coefficients, widened, and memories, values of the sample type.
+    ChainLanes& lanes;
     // The hand-over's generation of the design the chain holds (audio thread).
     unsigned long seen = Published<BandDesign>::kNothingSeen;
     // The vector kernel that runs its blocks: the widest this processor runs,
@@ -45,41 +78,23 @@ struct BandChain {
     }
     void useKernel(dsp::Kernel k) { run = pickKernel(k); }
 
-    // The kernels' layout, kept from block to block (audio thread): its
-    // coefficients are the sections' while lanesHoldCoefficients is true,
-    // which applyBandDesign clears. Its memories are the chain's while
-    // lanesHoldMemories is true, from the first block on (the sections' then
-    // lag until syncSectionMemories), which clearMemories clears.
-    ChainLanes lanes{};
-    bool lanesHoldCoefficients = false;
-    bool lanesHoldMemories = false;
-
     // One section's runaway memory reaches every later one, so the chain is
-    // judged and cleared as a whole (dsp/recovery.h): on the lanes when they
-    // hold the memories (widened exactly, a whole vector a compare).
-    bool memoriesSane() const {
-        if (lanesHoldMemories) {
-            static_assert(sizeof(ChainLanes::x1) * 4 ==
-                          sizeof(ChainLanes) - offsetof(ChainLanes, x1));
-            return dsp::allSane(&lanes.x1[0][0], 4 * 2 * ChainLanes::kSections);
-        }
-        bool sane = true;
-        for (const auto& s : low.sections) sane &= s.memoriesSane();
-        for (const auto& s : mid) sane &= s.memoriesSane();
-        for (const auto& s : high.sections) sane &= s.memoriesSane();
-        return sane;
-    }
+    // judged and cleared as a whole (dsp/recovery.h), a whole vector a
+    // compare; the coefficients stay.
+    static constexpr int kMemories = 4 * 2 * ChainLanes::kSections;
+    static_assert(sizeof(ChainLanes::x1) * 4 == sizeof(ChainLanes) - offsetof(ChainLanes, x1),
+                  "the memories x1, x2, y1, y2 end the layout, one after the other");
+    bool memoriesSane() const { return dsp::allSane(&lanes.x1[0][0], kMemories); }
     void clearMemories() {
-        for (auto& s : low.sections) s.clearMemories();
-        for (auto& s : mid) s.clearMemories();
-        for (auto& s : high.sections) s.clearMemories();
-        lanesHoldMemories = false;
+        for (double* m : {&lanes.x1[0][0], &lanes.x2[0][0], &lanes.y1[0][0], &lanes.y2[0][0]})
+            for (int i = 0; i < 2 * ChainLanes::kSections; ++i) m[i] = 0.0;
     }
 };
 
-// Runs one stereo sample pair through the whole chain (audio thread).
+// Runs one stereo sample pair through the sections in order (any thread that
+// owns them): the scalar reference of a chain's blocks.
 template <class Sample>
-inline StereoPair<Sample> processBandChain(BandChain<Sample>& chain, Sample inL, Sample inR) {
+inline StereoPair<Sample> processBandChain(ChainSections<Sample>& chain, Sample inL, Sample inR) {
     StereoPair<Sample> p{inL, inR};
     for (auto& s : chain.low.sections) p = processShelfSection(s, p.left, p.right);
     for (auto& s : chain.mid) p = processPeakSection(s, p.left, p.right);
@@ -100,31 +115,27 @@ void processBandChainBlock(Published<BandDesign>& designs, BandChain<double>& ch
                            const double* inL, const double* inR, double* outL, double* outR,
                            int frames);
 
-// The chain's coefficients and memories in the kernels' layout (any thread
-// that owns the chain), and its memories back from that layout.
+// Copies the design's coefficients into the chain, widened into its lanes;
+// the memories stay. The thread that owns the chain (the audio thread, once
+// blocks run).
 template <class Sample>
-void loadChainLanes(ChainLanes& lanes, const BandChain<Sample>& chain);
+void applyBandDesign(BandChain<Sample>& chain, const BandDesign& design);
+// The same for the sections' form.
 template <class Sample>
-void storeChainMemories(BandChain<Sample>& chain, const ChainLanes& lanes);
-// The memories the blocks left in the chain's lanes copied into its sections,
-// for a look at them or a run of processBandChain (the thread that owns the
-// chain).
-template <class Sample>
-void syncSectionMemories(BandChain<Sample>& chain);
-
-// Copies the design's coefficients into the chain; the memories stay.
-template <class Sample>
-void applyBandDesign(BandChain<Sample>& chain, const BandDesign& design) {
-    chain.lanesHoldCoefficients = false;
+void applyBandDesign(ChainSections<Sample>& chain, const BandDesign& design) {
     for (int k = 0; k < 6; ++k) {
-        const ShelfSection<float>& l = design.low.sections[k];
-        const ShelfSection<float>& h = design.high.sections[k];
-        ShelfSection<Sample>& cl = chain.low.sections[k];
-        ShelfSection<Sample>& ch = chain.high.sections[k];
-        cl.b0 = l.b0, cl.b1 = l.b1, cl.b2 = l.b2, cl.a0 = l.a0, cl.a1 = l.a1, cl.a2 = l.a2;
-        ch.b0 = h.b0, ch.b1 = h.b1, ch.b2 = h.b2, ch.a0 = h.a0, ch.a1 = h.a1, ch.a2 = h.a2;
+        static_cast<ShelfCoefficients&>(chain.low.sections[k]) = design.low.sections[k];
+        static_cast<ShelfCoefficients&>(chain.high.sections[k]) = design.high.sections[k];
         static_cast<PeakCoefficients&>(chain.mid[k]) = design.mid;
     }
 }
+
+// The sections' coefficients and memories in the kernels' layout, and the
+// memories back from that layout (the coefficients stay). Any thread that
+// owns both.
+template <class Sample>
+void loadChainLanes(ChainLanes& lanes, const ChainSections<Sample>& chain);
+template <class Sample>
+void storeChainMemories(ChainSections<Sample>& chain, const ChainLanes& lanes);
 
 }  // namespace faroll

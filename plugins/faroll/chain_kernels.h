@@ -19,9 +19,11 @@ namespace faroll {
 // channel 0 left: the order of the kernels' vectors, so that a kernel loads
 // one or two sections at once. Coefficients are widened to double and held
 // for both channels (a0 is 1 in the shelves, which do not divide); each
-// memory holds a value of the sample type. Aligned no more than plain new
-// gives, as the chain lives in the effect: the kernels load unaligned.
-struct ChainLanes {
+// memory holds a value of the sample type. Aligned to the widest vector, so
+// that no load crosses a cache line (loads across lines cost the 64-bit
+// chain a quarter to a third of its time); the kernels load unaligned all the
+// same. BandChain places them so inside itself.
+struct alignas(32) ChainLanes {
     static constexpr int kSections = 18;
     static constexpr int kFirstPeak = 6;
     static constexpr int kFirstHighShelf = 12;

@@ -6,10 +6,16 @@
 
 namespace faroll {
 
+// Six shelf sections run in order: section 0 is always the identity, 1 to 5
+// hold the five factors.
 template <class Sample>
 struct ShelfCascade {
-    // Section 0 is always the identity; 1 to 5 hold the five factors.
     ShelfSection<Sample> sections[6];
+};
+
+// The same cascade's coefficients alone, as a design hands them over.
+struct ShelfCascadeDesign {
+    ShelfCoefficients sections[6];
 };
 
 // Coefficients of one factor, each rounded to float.
@@ -25,16 +31,17 @@ struct ShelfFactor {
 void designShelfFactors(ShelfFactor factors[5], float frequencyHz, float gainDb,
                         float sampleRate);
 
-template <class Sample>
-inline void setShelfFactors(ShelfCascade<Sample>& cascade, const ShelfFactor factors[5],
-                            bool mirrored) {
-    ShelfSection<Sample>& identity = cascade.sections[0];
+// Sets a ShelfCascade's or a ShelfCascadeDesign's coefficients: the identity,
+// then the factors (b1 and a1 negated when mirrored).
+template <class Cascade>
+inline void setShelfFactors(Cascade& cascade, const ShelfFactor factors[5], bool mirrored) {
+    ShelfCoefficients& identity = cascade.sections[0];
     identity.b0 = 1.0f;
     identity.b1 = identity.b2 = identity.a1 = identity.a2 = 0.0f;
     identity.a0 = 1.0f;
     const float sign = mirrored ? -1.0f : 1.0f;
     for (int k = 0; k < 5; ++k) {
-        ShelfSection<Sample>& s = cascade.sections[k + 1];
+        ShelfCoefficients& s = cascade.sections[k + 1];
         s.b0 = factors[k].b0;
         s.b1 = sign * factors[k].b1;
         s.b2 = factors[k].b2;
@@ -46,9 +53,8 @@ inline void setShelfFactors(ShelfCascade<Sample>& cascade, const ShelfFactor fac
 
 // Designs the cascade as a low shelf (see designShelfFactors). The memories
 // are left alone. Any thread, on a cascade the audio thread is not running.
-template <class Sample>
-void designLowShelf(ShelfCascade<Sample>& cascade, float frequencyHz, float gainDb,
-                    float sampleRate) {
+template <class Cascade>
+void designLowShelf(Cascade& cascade, float frequencyHz, float gainDb, float sampleRate) {
     ShelfFactor factors[5];
     designShelfFactors(factors, frequencyHz, gainDb, sampleRate);
     setShelfFactors(cascade, factors, false);
@@ -57,9 +63,8 @@ void designLowShelf(ShelfCascade<Sample>& cascade, float frequencyHz, float gain
 // Designs the cascade as a high shelf: the low shelf at mirroredHz with z
 // replaced by -z, so its edge lies at sampleRate / 2 - mirroredHz, gainDb well
 // above the edge and 0 dB well below it. The memories are left alone.
-template <class Sample>
-void designHighShelf(ShelfCascade<Sample>& cascade, float mirroredHz, float gainDb,
-                     float sampleRate) {
+template <class Cascade>
+void designHighShelf(Cascade& cascade, float mirroredHz, float gainDb, float sampleRate) {
     ShelfFactor factors[5];
     designShelfFactors(factors, mirroredHz, gainDb, sampleRate);
     setShelfFactors(cascade, factors, true);

@@ -11,11 +11,16 @@ namespace faroll {
 using dsp::StereoPair;
 using dsp::kAntiDenormal;
 
-template <class Sample>
-struct ShelfSection {
+// The six coefficients of a shelf section; the default is the identity.
+struct ShelfCoefficients {
     float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f;
     float a0 = 1.0f;  // always 1; never read by processing
     float a1 = 0.0f, a2 = 0.0f;
+};
+
+// Coefficients followed by the last two inputs and outputs of each channel.
+template <class Sample>
+struct ShelfSection : ShelfCoefficients {
     Sample x1L = 0, x2L = 0;
     Sample x1R = 0, x2R = 0;
     Sample y1L = 0, y2L = 0;
@@ -32,7 +37,7 @@ struct ShelfSection {
 // offset are summed first and the new input's term is added last, so that a
 // cascade waits only for one product and one sum per section.
 template <class Sample>
-inline Sample processShelfChannel(const ShelfSection<Sample>& s, Sample in, Sample& x1,
+inline Sample processShelfChannel(const ShelfCoefficients& s, Sample in, Sample& x1,
                                   Sample& x2, Sample& y1, Sample& y2) {
     const double memories = double(s.b1) * double(x1) + double(s.b2) * double(x2) -
                             double(s.a1) * double(y1) - double(s.a2) * double(y2) +

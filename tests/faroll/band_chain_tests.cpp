@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <new>
 #include <vector>
 
 #include "dsp/cpu_features.h"
@@ -33,7 +36,7 @@ std::vector<Sample> signal(int n, std::uint32_t seed) {
 
 template <class Sample>
 void chainIsTheSectionsInOrder() {
-    BandChain<Sample> chain, sections;
+    ChainSections<Sample> chain, sections;
     applyBandDesign(chain, someDesign());
     applyBandDesign(sections, someDesign());
     std::vector<Sample> l = signal<Sample>(2000, 1), r = signal<Sample>(2000, 2);
@@ -74,7 +77,8 @@ TEST(BandChain, ShelfSectionSumsInDoubleAndStoresInTheSampleType) {
 
 TEST(BandChain, BlockTakesANewDesignAtTheNextSample) {
     Published<BandDesign> designs(someDesign());
-    BandChain<double> chain, reference;
+    BandChain<double> chain;
+    ChainSections<double> reference;
     std::vector<double> l = signal<double>(64, 3), r = signal<double>(64, 4);
     std::vector<double> outL(64), outR(64);
     processBandChainBlock(designs, chain, l.data(), r.data(), outL.data(), outR.data(), 32);
@@ -136,15 +140,55 @@ TEST(BandChain, NonFiniteInputIsNeverHeardAndTheNextBlockStartsFresh) {
     }
 }
 
-// A runaway past the bound, with every sample still finite, is cleared too.
+// A runaway past the bound, with every sample still finite, is cleared too:
+// every memory, the design kept.
 TEST(BandChain, RunawayMemoriesAreClearedAtTheEndOfTheBlock) {
     Published<BandDesign> designs(someDesign());
-    BandChain<double> chain;
+    BandChain<double> chain, designed;
+    applyBandDesign(designed, someDesign());
     std::vector<double> l(8, 1e9), r(8, 0.0);
     processBandChainBlock(designs, chain, l.data(), r.data(), l.data(), r.data(), 8);
     EXPECT_TRUE(chain.memoriesSane());
-    for (const auto& s : chain.mid) EXPECT_EQ(s.x1L, 0.0);
-    EXPECT_EQ(chain.low.sections[0].x1L, 0.0);
+    for (int k = 0; k < ChainLanes::kSections; ++k) {
+        for (int c = 0; c < 2; ++c) {
+            SCOPED_TRACE(testing::Message() << "section " << k << ", channel " << c);
+            EXPECT_EQ(chain.lanes.x1[k][c], 0.0);
+            EXPECT_EQ(chain.lanes.x2[k][c], 0.0);
+            EXPECT_EQ(chain.lanes.y1[k][c], 0.0);
+            EXPECT_EQ(chain.lanes.y2[k][c], 0.0);
+            EXPECT_EQ(chain.lanes.b0[k][c], designed.lanes.b0[k][c]);
+            EXPECT_EQ(chain.lanes.a2[k][c], designed.lanes.a2[k][c]);
+        }
+    }
+}
+
+// A fresh chain holds what fresh sections hold: identities, memories 0.
+template <class Sample>
+void freshChainHoldsFreshSections() {
+    const BandChain<Sample> chain;
+    ChainLanes want;
+    loadChainLanes(want, ChainSections<Sample>{});
+    EXPECT_EQ(std::memcmp(&chain.lanes, &want, sizeof want), 0);
+}
+
+TEST(BandChain, FreshChainHoldsFreshSections) {
+    freshChainHoldsFreshSections<float>();
+    freshChainHoldsFreshSections<double>();
+}
+
+// Wherever plain new puts the chain (16-byte steps), its lanes sit on a
+// 32-byte boundary inside it.
+TEST(BandChain, LanesAreAlignedForTheWidestVectorInsideTheChain) {
+    for (std::size_t offset : {0, 16, 32, 48}) {
+        alignas(64) unsigned char buffer[sizeof(BandChain<double>) + 64];
+        auto* chain = new (buffer + offset) BandChain<double>;
+        const auto lanes = reinterpret_cast<std::uintptr_t>(&chain->lanes);
+        const auto begin = reinterpret_cast<std::uintptr_t>(chain);
+        EXPECT_EQ(lanes % 32, 0u) << offset;
+        EXPECT_GE(lanes, begin) << offset;
+        EXPECT_LE(lanes + sizeof(ChainLanes), begin + sizeof(BandChain<double>)) << offset;
+        chain->~BandChain();
+    }
 }
 
 // The kernels this processor runs, each asked for by name rather than
@@ -159,7 +203,7 @@ const char* kernelName(dsp::Kernel k) { return k == dsp::Kernel::kAvx2 ? "avx2" 
 
 // What a block must leave: processBandChain frame by frame, then the rule.
 template <class Sample>
-void referenceBlock(BandChain<Sample>& chain, const Sample* inL, const Sample* inR, Sample* outL,
+void referenceBlock(ChainSections<Sample>& chain, const Sample* inL, const Sample* inR, Sample* outL,
                     Sample* outR, int frames) {
     for (int i = 0; i < frames; ++i) {
         const StereoPair<Sample> p = processBandChain(chain, inL[i], inR[i]);
@@ -169,10 +213,8 @@ void referenceBlock(BandChain<Sample>& chain, const Sample* inL, const Sample* i
     dsp::recoverAfterBlock(chain, outL, outR, frames);
 }
 
-// got's memories as its blocks left them (a copy taken back into its sections).
 template <class Sample>
-void expectSameMemories(BandChain<Sample> got, const BandChain<Sample>& want) {
-    syncSectionMemories(got);
+void expectSameMemories(const ChainSections<Sample>& got, const ChainSections<Sample>& want) {
     auto same = [](const auto& a, const auto& b) {
         return a.x1L == b.x1L && a.x2L == b.x2L && a.x1R == b.x1R && a.x2R == b.x2R &&
                a.y1L == b.y1L && a.y2L == b.y2L && a.y1R == b.y1R && a.y2R == b.y2R;
@@ -182,6 +224,14 @@ void expectSameMemories(BandChain<Sample> got, const BandChain<Sample>& want) {
         EXPECT_TRUE(same(got.mid[k], want.mid[k])) << "mid " << k;
         EXPECT_TRUE(same(got.high.sections[k], want.high.sections[k])) << "high " << k;
     }
+}
+
+// got's memories as its blocks left them, in the sections' form.
+template <class Sample>
+void expectSameMemories(const BandChain<Sample>& got, const ChainSections<Sample>& want) {
+    ChainSections<Sample> sections = want;
+    storeChainMemories(sections, got.lanes);
+    expectSameMemories(sections, want);
 }
 
 BandDesign secondDesign() {
@@ -209,7 +259,8 @@ struct Disturbance {
 template <class Sample>
 void blockMatchesScalarReference(dsp::Kernel kernel, int frames, const Disturbance& bad) {
     Published<BandDesign> designs(someDesign());
-    BandChain<Sample> chain, reference;
+    BandChain<Sample> chain;
+    ChainSections<Sample> reference;
     chain.useKernel(kernel);
     applyBandDesign(reference, someDesign());
     std::vector<Sample> l = signal<Sample>(2 * frames + 1, 11), r = signal<Sample>(2 * frames + 1, 12);
@@ -264,7 +315,8 @@ TEST(BandChain, BlocksOfEveryLengthMatchTheScalarReference) {
 template <class Sample>
 void mixedLengthsMatchTheScalarReference(dsp::Kernel kernel) {
     Published<BandDesign> designs(someDesign());
-    BandChain<Sample> chain, reference;
+    BandChain<Sample> chain;
+    ChainSections<Sample> reference;
     chain.useKernel(kernel);
     applyBandDesign(reference, someDesign());
     const int frames = 6000, longest = 2 * 17 + 3;
@@ -307,7 +359,7 @@ TEST(BandChain, MixedBlockLengthsMatchTheScalarReference) {
 template <class Sample>
 void runEndsWhereANewerDesignWaits(dsp::Kernel kind, int at) {
     const int frames = 64;
-    BandChain<Sample> chain, reference;
+    ChainSections<Sample> chain, reference;
     applyBandDesign(chain, someDesign());
     applyBandDesign(reference, someDesign());
     const std::vector<Sample> l = signal<Sample>(frames, 13), r = signal<Sample>(frames, 14);
