@@ -49,16 +49,10 @@ void forEachSection(Chain& chain, F f) {
     }
 }
 
-// The first address in storage at ChainLanes' alignment.
-void* lanesAddress(unsigned char* storage) {
-    constexpr std::uintptr_t mask = alignof(ChainLanes) - 1;
-    return reinterpret_cast<void*>((reinterpret_cast<std::uintptr_t>(storage) + mask) & ~mask);
-}
-
 }  // namespace
 
 template <class Sample>
-BandChain<Sample>::BandChain() : lanes(*new (lanesAddress(laneStorage)) ChainLanes{}) {
+BandChain<Sample>::BandChain() : lanes(*new (laneStorage.address()) ChainLanes{}) {
     static_assert(std::is_trivially_destructible_v<ChainLanes>, "the lanes are never destroyed");
     loadCoefficients(lanes, BandDesign{});
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "dsp/aligned_room.h"
 #include "dsp/cpu_features.h"
 #include "dsp/recovery.h"
 #include "dsp/peak_section.h"
@@ -58,10 +59,9 @@ struct BandChain {
     BandChain(const BandChain&) = delete;
     BandChain& operator=(const BandChain&) = delete;
 
-    // The lanes, placed at the boundary their alignment asks inside this
-    // buffer, so that the chain (and the effect holding it) asks no more
-    // alignment than plain new gives. Trivially destructible.
-    alignas(16) unsigned char laneStorage[sizeof(ChainLanes) + alignof(ChainLanes) - 16];
+    // The lanes' room: the chain (and the effect holding it) asks no more
+    // alignment than plain new gives. The lanes are trivially destructible.
+    dsp::AlignedRoom<ChainLanes> laneStorage;
     // Coefficients, widened, and memories, values of the sample type.
     ChainLanes& lanes;
     // The hand-over's generation of the design the chain holds (audio thread).

@@ -25,12 +25,6 @@ dsp::Kernel FilterChain::fastestKernel() { return dsp::fastestKernel(dsp::Kernel
 
 namespace {
 
-// The first address in storage at ChainState's alignment.
-void* stateAddress(unsigned char* storage) {
-    constexpr std::uintptr_t mask = alignof(ChainState) - 1;
-    return reinterpret_cast<void*>((reinterpret_cast<std::uintptr_t>(storage) + mask) & ~mask);
-}
-
 constexpr dsp::KernelTable<Segment<float, ChainPoll>> kFloatKernels{
     segmentSse2<float, ChainPoll>, segmentAvx2<float, ChainPoll>, segmentAvx512<float, ChainPoll>};
 constexpr dsp::KernelTable<Segment<double, ChainPoll>> kDoubleKernels{
@@ -51,7 +45,7 @@ FilterChain::FilterChain(const ChainSettings& initial, dsp::Kernel kernel, int s
       shortFloat(kFloatKernels.pick(noWiderThan256(kernel))),
       shortDouble(kDoubleKernels.pick(noWiderThan256(kernel))),
       shortBlock(shortBlock),
-      state(*new (stateAddress(stateStorage)) ChainState()) {
+      state(*new (stateStorage.address()) ChainState()) {
     static_assert(std::is_trivially_destructible_v<ChainState>, "the state is never destroyed");
     adopt(initial);
 }

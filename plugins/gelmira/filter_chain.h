@@ -15,6 +15,7 @@
 
 #include <array>
 
+#include "dsp/aligned_room.h"
 #include "dsp/cpu_features.h"
 #include "plugins/gelmira/chain_kernels.h"
 #include "realtime/published.h"
@@ -145,10 +146,10 @@ private:
     Segment<float, ChainPoll>* shortFloat;  // below shortBlock frames
     Segment<double, ChainPoll>* shortDouble;
     int shortBlock;
-    // The kernels' state, placed at the 32-byte boundary its vectors need
-    // inside this buffer, so that the chain (and the effect holding it) asks
-    // no more alignment than plain new gives. Trivially destructible.
-    alignas(16) unsigned char stateStorage[sizeof(ChainState) + alignof(ChainState) - 16];
+    // The kernels' state's room: the chain (and the effect holding it) asks
+    // no more alignment than plain new gives. The state is trivially
+    // destructible.
+    dsp::AlignedRoom<ChainState> stateStorage;
     ChainState& state;
 };
 

@@ -17,6 +17,7 @@
 #include "gui/resources.h"
 #include "host/guieditor/panel_editor.h"
 #include "tests/gui/shell_effect.h"
+#include "tests/support/png_bytes.h"
 
 namespace {
 
@@ -34,19 +35,7 @@ enum : long {
     kMissing = 99,       // not in the table
 };
 
-std::vector<unsigned char> pngOf(cairo_surface_t* surface) {
-    std::vector<unsigned char> bytes;
-    cairo_surface_write_to_png_stream(
-        surface,
-        [](void* closure, const unsigned char* data, unsigned int length) {
-            auto* out = static_cast<std::vector<unsigned char>*>(closure);
-            out->insert(out->end(), data, data + length);
-            return CAIRO_STATUS_SUCCESS;
-        },
-        &bytes);
-    cairo_surface_destroy(surface);
-    return bytes;
-}
+using testpng::pngOf;
 
 // A picture whose every pixel differs from its neighbours, so that a shifted
 // or wrong source shows.

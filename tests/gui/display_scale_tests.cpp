@@ -5,15 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
+#include <memory>
 #include <string>
 
 #include "gui/display_scale.h"
 #include "tests/support/loaded_plugin.h"
 // The X headers last: their macros (None, Bool) clash with GoogleTest's names.
 #include "tests/support/xvfb_suite.h"
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
+#include "tests/support/xft_dpi.h"
 
 namespace {
 
@@ -51,20 +50,16 @@ class DisplayScale : public XvfbSuite<DpiRow> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server) << startError;
+        resources = std::make_unique<xftdpi::Resources>(GetParam().resources);
+        ASSERT_TRUE(resources->ok());
         display = XOpenDisplay(nullptr);
         ASSERT_TRUE(display);
-        const Window root = DefaultRootWindow(display);
-        const char* text = GetParam().resources;
-        if (text)
-            XChangeProperty(display, root, XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(text), static_cast<int>(std::strlen(text)));
-        else
-            XDeleteProperty(display, root, XA_RESOURCE_MANAGER);
-        XSync(display, False);
     }
     void TearDown() override {
         if (display) XCloseDisplay(display);
+        resources.reset();
     }
+    std::unique_ptr<xftdpi::Resources> resources;
     Display* display = nullptr;
 };
 

@@ -11,6 +11,7 @@
 
 #include "gui/resources.h"
 #include "gui/vstgui.h"
+#include "tests/support/png_bytes.h"
 
 namespace {
 
@@ -23,19 +24,7 @@ enum : long {
     kHandle = 6,     // 6 x 8, white (transparent) around a dark core; sets 1 and 2
 };
 
-std::vector<unsigned char> pngOf(cairo_surface_t* surface) {
-    std::vector<unsigned char> bytes;
-    cairo_surface_write_to_png_stream(
-        surface,
-        [](void* closure, const unsigned char* data, unsigned int length) {
-            auto* out = static_cast<std::vector<unsigned char>*>(closure);
-            out->insert(out->end(), data, data + length);
-            return CAIRO_STATUS_SUCCESS;
-        },
-        &bytes);
-    cairo_surface_destroy(surface);
-    return bytes;
-}
+using testpng::pngOf;
 
 uint32_t& pixel(cairo_surface_t* s, int x, int y) {
     return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s) +

@@ -25,23 +25,13 @@
 #include "plugins/tarn/resources/bitmaps.h"
 #include "plugins/vesk/vesk.h"
 #include "plugins/vesk/resources/bitmaps.h"
+#include "tests/suite/row_bitmaps.h"
 #include "tests/suite/suite_rows.h"
 #include "tests/support/editor_in_process.h"
 
 namespace {
 
-using Lookup = const gui::BitmapResource* (*)(long, int);
-// The pictures of the row under test: every plug-in's table is linked into
-// this program, each under its own name.
-Lookup currentBitmaps = nullptr;
-
-}  // namespace
-
-const gui::BitmapResource* gui::findBitmapResource(long id, int scale) {
-    return currentBitmaps ? currentBitmaps(id, scale) : nullptr;
-}
-
-namespace {
+using Lookup = suite::BitmapLookup;
 
 struct ScaleRow {
     const char* name;
@@ -95,8 +85,8 @@ int differingFromAFullDraw(CFrame* frame) {
 
 class SuiteEditorScale : public ::testing::TestWithParam<ScaleRow> {
 protected:
-    void SetUp() override { currentBitmaps = GetParam().bitmaps; }
-    void TearDown() override { currentBitmaps = nullptr; }
+    void SetUp() override { suite::useBitmaps(GetParam().bitmaps); }
+    void TearDown() override { suite::useBitmaps(nullptr); }
 };
 
 TEST_P(SuiteEditorScale, DrawsAtRoundedDeviceSizeAndRedrawsPartsAsAWhole) {
@@ -179,7 +169,7 @@ using Told = std::vector<std::tuple<VstInt32, VstInt32, float>>;  // opcode, ind
 
 Told gestureAt(const GestureRow& g, double scale, int knobMode) {
     const ScaleRow& row = rowOf(g.name);
-    currentBitmaps = row.bitmaps;
+    suite::useBitmaps(row.bitmaps);
     InProcess p(row.factory);
     EXPECT_TRUE(p.record);
     if (!p.record) return {};
@@ -199,7 +189,7 @@ Told gestureAt(const GestureRow& g, double scale, int knobMode) {
     frame->onDeviceMouseUp(device(g.x + g.dx, g.y + g.dy), 0);
     Told told;
     for (const auto& c : p.gestureCalls()) told.emplace_back(c.opcode, c.index, c.opt);
-    currentBitmaps = nullptr;
+    suite::useBitmaps(nullptr);
     return told;
 }
 
@@ -219,7 +209,7 @@ TEST_P(SuiteEditorScale, AScaledGestureSetsWhatItSetsAtOne) {
     }
     EXPECT_GT(gestures, 0);
     setGlobalKnobMode(mode);
-    currentBitmaps = GetParam().bitmaps;
+    suite::useBitmaps(GetParam().bitmaps);
 }
 
 INSTANTIATE_TEST_SUITE_P(Plugins, SuiteEditorScale, ::testing::ValuesIn(kRows),

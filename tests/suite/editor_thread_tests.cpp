@@ -33,23 +33,13 @@
 #include "plugins/vesk/vesk.h"
 #include "plugins/vesk/resources/bitmaps.h"
 #include "tests/faroll_editor/faroll_panel.h"
+#include "tests/suite/row_bitmaps.h"
 #include "tests/suite/suite_rows.h"
 #include "tests/support/editor_in_process.h"
 
 namespace {
 
-using Lookup = const gui::BitmapResource* (*)(long, int);
-// The pictures of the row under test: every plug-in's table is linked into
-// this program, each under its own name.
-Lookup currentBitmaps = nullptr;
-
-}  // namespace
-
-const gui::BitmapResource* gui::findBitmapResource(long id, int scale) {
-    return currentBitmaps ? currentBitmaps(id, scale) : nullptr;
-}
-
-namespace {
+using Lookup = suite::BitmapLookup;
 
 struct EditorThreadRow {
     const char* name;
@@ -201,8 +191,8 @@ const EditorThreadRow kRows[] = {
 
 class SuiteEditorThreads : public ::testing::TestWithParam<EditorThreadRow> {
 protected:
-    void SetUp() override { currentBitmaps = GetParam().bitmaps; }
-    void TearDown() override { currentBitmaps = nullptr; }
+    void SetUp() override { suite::useBitmaps(GetParam().bitmaps); }
+    void TearDown() override { suite::useBitmaps(nullptr); }
 };
 
 TEST_P(SuiteEditorThreads, HostChangesWhileTheUserWorksThePanelAndTheUiIdles) {

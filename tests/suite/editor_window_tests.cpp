@@ -28,6 +28,20 @@ const suite::PluginRow& pluginRow(const char* name) {
 
 class EditorWindow : public ::testing::TestWithParam<DragRow> {};
 
+// Opens the plug-in's editor in window, lets it draw, and keeps what the
+// window shows as <name><suffix> (lower case) in the working folder.
+void openAndSave(LoadedPlugin& p, editorview::HostWindow& window, const char* name,
+                 const char* suffix) {
+    ASSERT_EQ(p.plugin->dispatch(effEditOpen, 0, 0, window.parentHandle()), 1);
+    p.plugin->idleEditorFor(100);
+    cairo_surface_t* shot = window.capture();
+    ASSERT_TRUE(shot);
+    std::string png = std::string(name) + suffix;
+    for (char& c : png) c = static_cast<char>(std::tolower(c));
+    cairo_surface_write_to_png(shot, png.c_str());
+    cairo_surface_destroy(shot);
+}
+
 TEST_P(EditorWindow, ADragReachesTheHostAsOneGesture) {
     const DragRow& drag = GetParam();
     const suite::PluginRow& row = pluginRow(drag.name);
@@ -38,14 +52,7 @@ TEST_P(EditorWindow, ADragReachesTheHostAsOneGesture) {
     ASSERT_TRUE(p.create());
     editorview::HostWindow window(row.editorWidth, row.editorHeight, row.name);
     ASSERT_TRUE(window.ok());
-    ASSERT_EQ(p.plugin->dispatch(effEditOpen, 0, 0, window.parentHandle()), 1);
-    p.plugin->idleEditorFor(100);
-    cairo_surface_t* shot = window.capture();
-    ASSERT_TRUE(shot);
-    std::string png = std::string(row.name) + "_editor_window.png";
-    for (char& c : png) c = static_cast<char>(std::tolower(c));
-    cairo_surface_write_to_png(shot, png.c_str());
-    cairo_surface_destroy(shot);
+    ASSERT_NO_FATAL_FAILURE(openAndSave(p, window, row.name, "_editor_window.png"));
 
     int ox = 0, oy = 0;
     window.origin(ox, oy);
@@ -95,14 +102,7 @@ TEST_P(EditorWindow, ADragAtTwiceTheScaleSetsWhatItSetsAtOne) {
     ASSERT_EQ(rect->bottom - rect->top, 2 * row.editorHeight);
     editorview::HostWindow window(2 * row.editorWidth, 2 * row.editorHeight, row.name);
     ASSERT_TRUE(window.ok());
-    ASSERT_EQ(p.plugin->dispatch(effEditOpen, 0, 0, window.parentHandle()), 1);
-    p.plugin->idleEditorFor(100);
-    cairo_surface_t* shot = window.capture();
-    ASSERT_TRUE(shot);
-    std::string png = std::string(row.name) + "_editor_window_2x.png";
-    for (char& c : png) c = static_cast<char>(std::tolower(c));
-    cairo_surface_write_to_png(shot, png.c_str());
-    cairo_surface_destroy(shot);
+    ASSERT_NO_FATAL_FAILURE(openAndSave(p, window, row.name, "_editor_window_2x.png"));
 
     int ox = 0, oy = 0;
     window.origin(ox, oy);

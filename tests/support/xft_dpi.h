@@ -11,11 +11,11 @@
 
 namespace xftdpi {
 
-// Sets "Xft.dpi: <dpi>" as the server's only resource while the object
-// lives (any text, to test bad ones too), and then puts back what was there.
-class Setting {
+// Makes text the server's whole resource string (null: none at all) while
+// the object lives, and then puts back what was there.
+class Resources {
 public:
-    explicit Setting(const std::string& dpi) : display(XOpenDisplay(nullptr)) {
+    explicit Resources(const char* text) : display(XOpenDisplay(nullptr)) {
         if (!display) return;
         const Window root = DefaultRootWindow(display);
         Atom type = 0;
@@ -29,30 +29,39 @@ public:
             hadPrevious = true;
         }
         if (data) XFree(data);
-        const std::string text = "Xft.dpi:\t" + dpi + "\n";
-        XChangeProperty(display, root, property, XA_STRING, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-        XSync(display, False);
+        put(text ? std::string(text) : std::string(), text != nullptr);
     }
-    ~Setting() {
-        if (!display) return;
-        const Window root = DefaultRootWindow(display);
-        if (hadPrevious)
-            XChangeProperty(display, root, property, XA_STRING, 8, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(previous.data()), static_cast<int>(previous.size()));
-        else
-            XDeleteProperty(display, root, property);
-        XCloseDisplay(display);
+    ~Resources() {
+        if (display) put(previous, hadPrevious);
+        if (display) XCloseDisplay(display);
     }
-    Setting(const Setting&) = delete;
-    Setting& operator=(const Setting&) = delete;
+    Resources(const Resources&) = delete;
+    Resources& operator=(const Resources&) = delete;
+
     bool ok() const { return display != nullptr; }
 
 private:
+    void put(const std::string& text, bool present) {
+        const Window root = DefaultRootWindow(display);
+        if (present)
+            XChangeProperty(display, root, property, XA_STRING, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+        else
+            XDeleteProperty(display, root, property);
+        XSync(display, False);
+    }
+
     Display* display;
     static constexpr Atom property = XA_RESOURCE_MANAGER;
     std::string previous;
     bool hadPrevious = false;
+};
+
+// Sets "Xft.dpi: <dpi>" as the server's only resource while the object
+// lives (any text, to test bad ones too), and then puts back what was there.
+class Setting : public Resources {
+public:
+    explicit Setting(const std::string& dpi) : Resources(("Xft.dpi:\t" + dpi + "\n").c_str()) {}
 };
 
 }  // namespace xftdpi
