@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -69,6 +70,18 @@ TEST(VeskThreads, ChangeMidBlockSwitchesEverySectionAtOneSample) {
         const VeskDesign before = designAt(0.8f), after = designAt(0.2f);
         const std::vector<float> in = testsignal::noise(1 << 19, 0.5, 31);
         const std::vector<float> allBefore = reference(before, after, in.size(), in);
+        // How long the block takes in this build (optimised or sanitised, 4 ms
+        // or 2 s), so that each attempt publishes a little further into it:
+        // published at once, the change can come before the first sample.
+        const auto blockTime = [&] {
+            Published<VeskDesign> design(before);
+            vesk::VeskChain chain(kernel, shortBlock);
+            std::vector<float> l(in.size()), r(in.size());
+            const auto start = std::chrono::steady_clock::now();
+            chain.process(in.data(), in.data(), l.data(), r.data(), static_cast<int>(in.size()),
+                          design, false);
+            return std::chrono::steady_clock::now() - start;
+        }();
         bool landedInside = false;
         for (int attempt = 0; attempt < 10 && !landedInside; ++attempt) {
             Published<VeskDesign> design(before);
@@ -81,6 +94,7 @@ TEST(VeskThreads, ChangeMidBlockSwitchesEverySectionAtOneSample) {
                               design, false);
             });
             while (!started.load()) std::this_thread::yield();
+            std::this_thread::sleep_for(blockTime * attempt / 12);
             design.publish(after);
             audio.join();
             const size_t at = firstDifference(l, allBefore);
